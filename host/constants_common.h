@@ -79,6 +79,8 @@ inline constexpr std::int64_t V_SIZE_X = 1536;
 inline constexpr std::int64_t V_SIZE_Y = 1537;
 inline constexpr std::int64_t V_TIMEOUT = 2077;
 inline constexpr std::int64_t V_EXTENDED_INIT_FLAG = 6705;
+inline constexpr std::int64_t V_FEATURE_BROWSER = 6905;
+inline constexpr std::int64_t V_OBJECT_NODE_MAP = 6951;
 
 // Colour-space conversion: the first type plus a conversion kind, with a buffer of coefficients as the value.
 inline constexpr std::int64_t V_COLOR_CONVERSION = 0xEF000000;
