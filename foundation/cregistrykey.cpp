@@ -6,7 +6,10 @@
 namespace {
 
 std::wstring Join(std::wstring_view path, std::wstring_view part) {
-    return std::wstring(path).append(path.empty() || part.empty() ? L"" : L"\\").append(part);
+    std::wstring joined(path);
+    if (!path.empty() && !part.empty())
+        joined += L'\\';
+    return joined.append(part);
 }
 
 std::wstring WithoutTrailingBackslashes(std::wstring_view path) {
