@@ -34,7 +34,7 @@ std::optional<std::wstring> PathBelow(const RegistryLocation& location, std::wst
 std::optional<std::wstring> Navigate(const std::wstring& path, std::wstring_view relative) {
     constexpr std::wstring_view kUp = L"..", kUpAndOn = L"..\\";
     if (relative.starts_with(L'\\'))
-        return Navigate(L"", relative.substr(1));
+        return Navigate({}, relative.substr(1));
     if (relative != kUp && !relative.starts_with(kUpAndOn))
         return WithoutTrailingBackslashes(Join(path, relative));
     if (path.empty())
