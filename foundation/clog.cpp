@@ -3,6 +3,7 @@
 #include "foundation/cdrvtimer.h"
 #include "foundation/format.h"
 #include "host/calls.h"
+#include "host/constants_application.h"
 #include "host/constants_buffer.h"
 #include "host/constants_common.h"
 #include "host/constants_object.h"
@@ -10,6 +11,7 @@
 #include <shlwapi.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
