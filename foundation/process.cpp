@@ -32,3 +32,15 @@ bool IsProcessAdministrator() {
     static const bool administrator = QueryAdministratorMembership();
     return administrator;
 }
+
+UniqueHandle StartProcess(ProcessStart start) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.lpTitle = const_cast<wchar_t*>(start.consoleTitle);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(start.program, start.commandLine.data(), nullptr, nullptr, FALSE,
+                        start.consoleTitle ? CREATE_NEW_CONSOLE : 0, nullptr, start.folder, &startup, &started))
+        return {};
+    CloseHandle(started.hThread);
+    return UniqueHandle(started.hProcess);
+}

@@ -8,5 +8,6 @@
 #include "host/constants_digitizer.h"
 #include "host/constants_feature.h"
 #include "host/constants_object.h"
+#include "host/constants_serialport.h"
 #include "host/constants_system.h"
 #include "host/constants_thread.h"
