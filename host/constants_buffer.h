@@ -17,13 +17,24 @@ inline constexpr std::int64_t V_PLANAR = 0x40000;
 inline constexpr std::int64_t V_PACKING_MASK = 0x60000;
 inline constexpr std::int64_t V_ON_BOARD = 0x80000;
 inline constexpr std::int64_t V_NON_PAGED = 0x200000;
+inline constexpr std::int64_t V_UNDERLAY = 0x800000; ///< Shown by the display hardware under the desktop.
 inline constexpr std::int64_t V_PAGED = 0x2000000;
 inline constexpr std::int64_t V_GRAB_CAPABLE = 0x4000000;
 inline constexpr std::int64_t V_DIRECTX = 0x40000000;
 inline constexpr std::int64_t V_HOST_MEMORY = 0x200000000;
 inline constexpr std::int64_t V_VIDEO_MEMORY = 0x400000000;
+inline constexpr std::int64_t V_NON_LOCAL_VIDEO_MEMORY = 0x800000000;
+inline constexpr std::int64_t V_ATTRIBUTE_BIT_36 = 0x1000000000;
 inline constexpr std::int64_t V_MAPPED = 0x2000000000;
+inline constexpr std::int64_t V_PRIMARY_SURFACE = 0x4000000000;
+inline constexpr std::int64_t V_ONE_BACK_BUFFER = 0x10000000000; ///< Times the number of back buffers.
+inline constexpr std::int64_t V_BACK_BUFFER_MASK = 0x70000000000;
+inline constexpr std::int64_t V_LIVE_VIDEO = 0x80000000000;
+inline constexpr std::int64_t V_CODEC_SURFACE = 0x2000000000000;
 inline constexpr std::int64_t V_BOARD_VIDEO_MEMORY = 0x100000000000000;
+inline constexpr std::int64_t V_ATTRIBUTE_BIT_57 = 0x200000000000000;
+inline constexpr std::int64_t V_OFFSCREEN_PLAIN = 0x400000000000000;
+inline constexpr std::int64_t V_NO_NATIVE_FORMAT = 0x1000000000000000;
 inline constexpr std::int64_t V_BOARD_MEMORY_MASK = V_ON_BOARD | V_BOARD_VIDEO_MEMORY;
 
 // The colour format field of the attributes.
@@ -49,6 +60,7 @@ inline constexpr std::int64_t V_YUV24 = 0x1B00;
 inline constexpr std::int64_t V_YUV16_YUYV = 0x1C00;
 inline constexpr std::int64_t V_YUV16_UYVY = 0x1D00;
 inline constexpr std::int64_t V_YUV1611 = 0x1F00;
+inline constexpr std::int64_t V_YUV32 = 0x2000;
 inline constexpr std::int64_t V_MONO64 = 0x2900;
 
 // A packing with its colour format.
