@@ -65,6 +65,7 @@ inline constexpr std::int64_t V_MONO64 = 0x2900;
 
 // A packing with its colour format.
 inline constexpr std::int64_t V_PACKED_V_BGR32 = V_PACKED | V_BGR32;
+inline constexpr std::int64_t V_PACKED_V_YUV16 = V_PACKED | V_YUV16;
 inline constexpr std::int64_t V_PACKED_V_YUV16_YUYV = V_PACKED | V_YUV16_YUYV;
 inline constexpr std::int64_t V_PACKED_V_YUV16_UYVY = V_PACKED | V_YUV16_UYVY;
 

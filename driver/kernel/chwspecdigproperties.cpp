@@ -28,6 +28,12 @@ void CHwSpecDigProperties::CopyCarriedFields(const CHwSpecDigProperties& source)
     colorConversionEnabled = source.colorConversionEnabled;
 }
 
+std::int64_t CHwSpecDigProperties::EffectiveGrabTimeout() const {
+    if (grabTimeoutMs != V_DEFAULT)
+        return grabTimeoutMs;
+    return triggerState == V_ENABLE ? V_INFINITE : automaticTimeoutMs;
+}
+
 std::int64_t CHwSpecDigProperties::UseCount() const {
     // An atomic reference cannot be made to a constant, although loading changes nothing.
     return std::atomic_ref(const_cast<std::int64_t&>(useCounter)).load();

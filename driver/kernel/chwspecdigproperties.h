@@ -1,12 +1,14 @@
 #pragma once
 
 #include "driver/kernel/cdigproperties.h"
+#include "driver/kernel/dcfregisterimage.h"
 #include "driver/kernel/transferblock.h"
 #include "driver/kernel/vsurfacesinfo.h"
 #include "host/constants_digitizer.h"
 #include "host/types.h"
 
 #include <array>
+#include <string_view>
 
 /// What an application has hooked to one event of a digitizer.
 struct HookSlot {
@@ -30,6 +32,10 @@ using ColorSpaceRegisters = std::array<std::array<std::uint8_t, 7>, 3>;
 /// All settings of a digitizer of this board. They are read and written under the digitizer's lock 0, except for the
 /// use counter, which the hook threads change and which is only ever accessed atomically.
 struct CHwSpecDigProperties : CDigProperties {
+    static constexpr std::int64_t kLeastAutomaticTimeoutMs = 5000;
+    static constexpr std::int64_t kSettleMs = 500;
+    static constexpr std::int64_t kRgbSettleMs = 100;
+
     HookSlot grabStartHook{.hookType = V_GRAB_START};
     HookSlot grabEndHook{.hookType = V_GRAB_END};
     HookSlot frameEndHook{.hookType = V_GRAB_HOOK_13};
@@ -88,6 +94,29 @@ struct CHwSpecDigProperties : CDigProperties {
     std::int64_t userFilterKind = 0;
     FilterTable userFilter{};
     std::array<wchar_t, 45> detectedFormatName{};
+
+    /// Sets everything that a DCF file decides, and the defaults of the controls.
+    void LoadFromDcf(const DcfRegisterImage& image);
+
+    /// Replaces the description of the input with what the board has detected. A long name is cut.
+    void ApplyDcfInfo(const DetectedInputInfo& input, std::wstring_view formatName);
+
+    /// Selects the format in which the board grabs, with the chroma settings that go with it.
+    void SetGrabPixelFormat(std::int64_t code);
+
+    bool IsComplete() const { return initFlag == V_DEFAULT; }
+    bool IsInterlaced() const { return progressive == 0; }
+    bool GrabsTwoFields() const { return IsInterlaced() && fieldCount == 2; }
+    bool GrabsOneField() const { return IsInterlaced() && fieldCount == 1; }
+    bool IsDeinterlacing() const { return deinterlacingMethod != kDeinterlaceOff; }
+    bool IsScaled() const { return scaleX != 1.0 || scaleY != 1.0; }
+    bool IsSdi() const { return signalType == kSignalTypeSdi; }
+    bool IsStandardDefinitionSdi() const {
+        return videoFormat == kVideoFormatSdiNtsc || videoFormat == kVideoFormatSdiPal;
+    }
+
+    /// How long a wait for a grab may last, in milliseconds or V_INFINITE.
+    std::int64_t EffectiveGrabTimeout() const;
 
     /// Takes from `source` the fields that every digitizer request carries, and keeps the others.
     void CopyCarriedFields(const CHwSpecDigProperties& source);

@@ -10,8 +10,20 @@ inline constexpr std::int64_t kInputSdi = 0x1000;
 inline constexpr std::int64_t kInputYc = 0x1029;
 inline constexpr std::int64_t kInputRgb = 0x100000; ///< DVI, digital or analog.
 
-/// The value of INFO_SIGNAL_TYPE for SDI.
+/// Values of INFO_SIGNAL_TYPE.
+inline constexpr std::int64_t kSignalTypeAnalog = 1;
+inline constexpr std::int64_t kSignalTypeDvi = 3;
 inline constexpr std::int64_t kSignalTypeSdi = 4;
+inline constexpr std::int64_t kSignalTypeThreeGains = 8; ///< An input with a gain for each colour component.
+
+/// The values of INFO_FORMAT for standard-definition SDI.
+inline constexpr std::int64_t kVideoFormatSdiNtsc = 4;
+inline constexpr std::int64_t kVideoFormatSdiPal = 8;
+
+/// Values of INFO_GRAB_FORMAT; any other means BGR32.
+inline constexpr std::uint32_t kGrabFormatUyvy = 1;
+inline constexpr std::uint32_t kGrabFormatYuyv = 2;
+inline constexpr std::uint32_t kGrabFormat3 = 3;
 
 /// The signal that the board finds on an input.
 struct DetectedInputInfo {

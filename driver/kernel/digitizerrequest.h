@@ -27,6 +27,9 @@ struct DigitizerRequest {
     std::array<DigitizerRequestEntry, 15> entries{};
     CHwSpecDigProperties properties;
 
+    DigitizerRequest() = default;
+    DigitizerRequest(std::int64_t deviceNumber, std::int64_t initFlag, const DcfRegisterImage& image);
+
     /// The partial copy that most requests carry: all but the properties, and of these only the carried fields.
     void CopyFrom(const DigitizerRequest& source);
 };
