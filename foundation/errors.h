@@ -155,6 +155,7 @@ inline constexpr ErrorId DispatcherQueueFull{2835, 1};
 inline constexpr ErrorId NoLowLevelThreadHandle{2835, 2};
 inline constexpr ErrorId ThreadHasQueuedCommands{2835, 3};
 inline constexpr ErrorId InvalidThreadHandle{2835, 4};
+inline constexpr ErrorId Unexpected{2836, 0};
 inline constexpr ErrorId LowLevelStructNotFound{2836, 1};
 inline constexpr ErrorId DeviceIoControlFailed{2836, 2};
 inline constexpr ErrorId EventAllocFailed{2837, 1};

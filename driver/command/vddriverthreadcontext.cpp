@@ -1,0 +1,119 @@
+#include "driver/command/vddriverthreadcontext.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+#include "driver/command/vddevicedriver.h"
+#include "driver/framework/vdbasesystem.h"
+#include "driver/kernel/requestcodes.h"
+#include "host/constants_thread.h"
+
+namespace {
+
+CVYXString DescribeFailedRequest(DWORD code, DWORD windowsError) {
+    CVYXString text(L"Control code: %d, returned Error: 0x%x ", KernelRequestFunction(code), windowsError);
+    wchar_t message[kErrorTextLength];
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, windowsError, 0, message,
+                       std::size(message), nullptr) != 0) {
+        text += message;
+    }
+    return text;
+}
+
+} // namespace
+
+VDDriverThreadContext::VDDriverThreadContext(VDDeviceDriver& driver)
+    : driver_(driver), links_{{0, &objectOfNoSystem_, &objectOfNoSystem_}}, ioEvent_(CreateManualResetEvent(true)) {
+    if (!ioEvent_) {
+        throw std::bad_alloc();
+    }
+    overlapped_.hEvent = ioEvent_.get();
+}
+
+bool VDDriverThreadContext::EnterCommand(CommandFlags flags) {
+    flags_ = flags;
+    return ++nestingDepth_ == 1;
+}
+
+void VDDriverThreadContext::LeaveCommand() {
+    --nestingDepth_;
+    flags_.extendedVariant = false;
+}
+
+bool VDDriverThreadContext::AcceptsCommands() const {
+    const VDVyxThreadContext* object = CurrentThreadObject();
+    return object == nullptr || (object->enableMask & commandMask_) != 0;
+}
+
+void VDDriverThreadContext::EndCommand() {
+    const VDVyxThreadContext* object = CurrentThreadObject();
+    if (object == nullptr || object->systemNumber == 0 || flags_.checkOnly) {
+        return;
+    }
+    VDBaseSystem* system = driver_.FindSystem(object->systemNumber);
+    if (system != nullptr && (system->CommandThreadMode() == V_SYNCHRONOUS || object->mode == V_SYNCHRONOUS)) {
+        system->ThreadWait(0, V_THREAD_WAIT, nullptr, *this);
+    }
+}
+
+std::uint64_t VDDriverThreadContext::KernelContextId() const {
+    const VDVyxThreadContext* object = CurrentThreadObject();
+    return object != nullptr ? object->kernelContextId.load() : 0;
+}
+
+CSystemVyxThreadContext* VDDriverThreadContext::FindSystemContext(std::int64_t systemNumber) {
+    const auto link = std::ranges::find(links_, systemNumber, &CSystemVyxThreadContext::systemNumber);
+    return link != links_.end() ? &*link : nullptr;
+}
+
+void VDDriverThreadContext::SelectThreadObject(std::int64_t systemNumber, VDVyxThreadContext& object) {
+    std::lock_guard guard(CVDDeviceDriverWrapper::Instance().GlobalLock());
+    CSystemVyxThreadContext* link = FindSystemContext(systemNumber);
+    if (link != nullptr && driver_.FindSystem(systemNumber) != nullptr) {
+        link->current = &object;
+        SetCurrentThreadObject(&object);
+    }
+}
+
+void VDDriverThreadContext::DetachThreadObject(std::int64_t systemNumber, const void* object) {
+    if (CSystemVyxThreadContext* link = FindSystemContext(systemNumber)) {
+        if (link->defaultObject == object) {
+            link->defaultObject = nullptr;
+        }
+        if (link->current == object) {
+            link->current = link->defaultObject;
+        }
+    }
+    if (CurrentThreadObject() == object) {
+        SetCurrentThreadObject(nullptr);
+    }
+}
+
+void VDDriverThreadContext::ReleaseSystemContext(std::int64_t systemNumber, VDDriverThreadContext& caller) {
+    const CSystemVyxThreadContext* link = FindSystemContext(systemNumber);
+    if (link == nullptr) {
+        return;
+    }
+    if (CurrentThreadObject() == link->current) {
+        SetCurrentThreadObject(nullptr);
+    }
+    VDVyxThreadContext* defaultObject = link->defaultObject;
+    links_.erase(links_.begin() + (link - links_.data()));
+
+    VDBaseSystem* system = driver_.FindSystem(systemNumber);
+    if (system != nullptr && defaultObject != nullptr) {
+        system->FreeThreadObject(*defaultObject, caller);
+    }
+}
+
+std::optional<DWORD> VDDriverThreadContext::IoControl(HANDLE device, DWORD code, void* input, DWORD inputSize,
+                                                      void* output, DWORD outputSize) {
+    DWORD returned = 0;
+    if (DeviceIoControl(device, code, input, inputSize, output, outputSize, &returned, &overlapped_) ||
+        (GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(device, &overlapped_, &returned, TRUE))) {
+        return returned;
+    }
+    SetErrorSubWithTexts(errors::DeviceIoControlFailed, DescribeFailedRequest(code, GetLastError()).c_str());
+    return std::nullopt;
+}

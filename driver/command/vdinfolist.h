@@ -1,0 +1,73 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "foundation/criticalsection.h"
+
+/// A table of owned records indexed by object number. Entry 0 never holds a record, and a new record takes the lowest
+/// free number. Any thread may call it. The lock guards the table only: no record is destroyed while it is held.
+template <typename T>
+class VDInfoList {
+public:
+    /// Enters the record and returns its number. `setNumber` tells the record its number before others can find it.
+    template <typename SetNumber>
+    std::int64_t Insert(std::shared_ptr<T> record, SetNumber setNumber) {
+        std::lock_guard guard(lock_);
+        const std::int64_t number = std::find(entries_.begin() + 1, entries_.end(), nullptr) - entries_.begin();
+        if (!Contains(number)) {
+            entries_.emplace_back();
+        }
+        setNumber(*record, number);
+        entries_[number] = std::move(record);
+        return number;
+    }
+
+    std::int64_t Insert(std::shared_ptr<T> record) {
+        return Insert(std::move(record), [](T&, std::int64_t) {});
+    }
+
+    /// Empties the entry and hands its record, if any, to the caller.
+    std::shared_ptr<T> Remove(std::int64_t number) {
+        std::lock_guard guard(lock_);
+        return Contains(number) ? std::move(entries_[number]) : nullptr;
+    }
+
+    /// The record, kept alive even if another thread removes it; null when the number names none.
+    std::shared_ptr<T> Find(std::int64_t number) const {
+        std::lock_guard guard(lock_);
+        return Contains(number) ? entries_[number] : nullptr;
+    }
+
+    /// Like Find, for callers that know the record is not removed while they use it.
+    T* GetAt(std::int64_t number) const {
+        std::lock_guard guard(lock_);
+        return Contains(number) ? entries_[number].get() : nullptr;
+    }
+
+    /// The records present now, by ascending number.
+    std::vector<std::shared_ptr<T>> Records() const {
+        std::lock_guard guard(lock_);
+        std::vector<std::shared_ptr<T>> records = entries_;
+        std::erase(records, nullptr);
+        return records;
+    }
+
+    /// The number of records; the reserved entry is not counted.
+    std::int64_t RecordCount() const {
+        std::lock_guard guard(lock_);
+        return std::ssize(entries_) - std::ranges::count(entries_, nullptr);
+    }
+
+    /// The table's recursive lock, for callers that make several calls as one step.
+    CriticalSection& Lock() const { return lock_; }
+
+private:
+    bool Contains(std::int64_t number) const { return number >= 0 && number < std::ssize(entries_); }
+
+    mutable CriticalSection lock_;
+    std::vector<std::shared_ptr<T>> entries_{1};
+};

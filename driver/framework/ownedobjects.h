@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "foundation/criticalsection.h"
+
+/// Owns objects that the host refers to by their address, and so can tell whether such an address is one of them. Any
+/// thread may call it.
+template <typename T>
+class OwnedObjects {
+public:
+    T& Add(std::unique_ptr<T> object) {
+        std::lock_guard guard(lock_);
+        T& added = *object;
+        objects_.emplace(&added, std::move(object));
+        return added;
+    }
+
+    /// The object at that address, or null. The address is not dereferenced.
+    T* Find(const void* address) const {
+        std::lock_guard guard(lock_);
+        const auto entry = objects_.find(address);
+        return entry != objects_.end() ? entry->second.get() : nullptr;
+    }
+
+    /// Hands the object to the caller; null when another thread has taken it first.
+    std::unique_ptr<T> Take(const void* address) {
+        std::lock_guard guard(lock_);
+        auto entry = objects_.extract(address);
+        return entry ? std::move(entry.mapped()) : nullptr;
+    }
+
+private:
+    mutable CriticalSection lock_;
+    std::map<const void*, std::unique_ptr<T>> objects_;
+};
