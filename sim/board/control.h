@@ -5,6 +5,7 @@
 #include "foundation/errorid.h"
 #include "sim/board/api.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -23,6 +24,7 @@ inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(20);
 struct BoardConfig {
     /// With any other identifier the function is a foreign card: it is on the bus, but has no device and no number.
     std::uint32_t subsystemId = kBoardSubsystemId;
+    bool driverInstalled = true; ///< Without it the board is on the bus, but its device does not open.
     std::uint32_t driverVersion = kKernelDriverVersion;
     std::uint32_t revision = 1;
     std::string serialNumber = "THD00042";
@@ -131,7 +133,7 @@ struct LoggedRequest {
     }
 };
 
-inline constexpr std::size_t kRequestLogSize = 128;
+inline constexpr std::size_t kRequestLogSize = 64;
 inline constexpr std::uint32_t kAnyRequest = 0;
 
 /// The latest requests with a code, oldest first. The log keeps kRequestLogSize of each code.

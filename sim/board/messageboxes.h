@@ -23,7 +23,4 @@ SIMBOARD_API bool WaitForMessageBoxes(std::size_t count, std::chrono::millisecon
 /// The button that answers every further box. It is IDOK at first.
 SIMBOARD_API void SetMessageBoxAnswer(int button);
 
-/// Notes a box and returns its answer.
-SIMBOARD_API int ShowMessageBox(RecordedMessageBox box);
-
 } // namespace sim

@@ -28,7 +28,7 @@ constexpr Rgb PlacePixel(int x, int y, std::int64_t frame) {
             .blue = static_cast<std::uint8_t>(x + (y >> 8) * 29)};
 }
 
-/// Frames count from 0 on each digitizer's allocation.
+/// Each digitizer counts its frames from 0. In real time they begin with its first grab.
 constexpr Rgb PatternPixel(int x, int y, int width, int height, std::int64_t frame) {
     return y < height / 2 ? kColorBars[x * kColorBars.size() / width] : PlacePixel(x, y, frame);
 }

@@ -1,0 +1,151 @@
+#include "sim/board/video/transfers.h"
+
+#include "sim/board/physicalmemory.h"
+#include "sim/board/video/decoder.h"
+#include "sim/board/video/scaler.h"
+
+namespace sim {
+namespace {
+
+constexpr std::int64_t kVideoFormatSdiNtsc = 4;
+
+std::uint64_t PhysicalAddress(int board, MemoryKind kind, std::uint64_t address) {
+    return kind == MemoryKind::Board ? BoardMemoryBase(board) + address : address;
+}
+
+Size SizeOf(std::int64_t width, std::int64_t height) {
+    return {static_cast<int>(std::min(width, kMaxImageSize)), static_cast<int>(std::min(height, kMaxImageSize))};
+}
+
+Surface MakeSurface(std::uint64_t address, std::int64_t pitch, std::uint32_t layout, Size size) {
+    return {address, pitch * BytesPerPixel(layout), layout, size};
+}
+
+/// A surface whose pitch the request does not give: that of its memory holds, or else `fallbackPitch`.
+Surface SurfaceAt(const MemoryAccess& memory, std::uint64_t address, std::int64_t fallbackPitch, std::uint32_t layout,
+                  Size size) {
+    const std::size_t pitchBytes = memory.PitchAt(address);
+    return pitchBytes != 0 ? Surface{address, pitchBytes, layout, size}
+                           : MakeSurface(address, fallbackPitch, layout, size);
+}
+
+/// Two fields that nothing merges go to the module as they are.
+bool KeepsFieldsApart(const ScalerBlock& scaler) {
+    const TransferBlock& transfer = scaler.transfer;
+    const bool merged = transfer.throughScaler && transfer.scaled.deinterlacingMethod != kDeinterlaceOff;
+    return scaler.internalGrab != 0 && transfer.twoFields && !merged;
+}
+
+/// The frame as one picture. Both of its fields show the same moment, so the motion-adaptive method just weaves them.
+Picture Deinterlace(Picture frame, const GrabProgram& program) {
+    const TransferBlock& transfer = program.scaler.transfer;
+    if (program.properties.progressive != 0)
+        return frame;
+    if (!transfer.twoFields)
+        return SelectField(frame, program.FirstFieldLine());
+    if (transfer.throughScaler && transfer.scaled.deinterlacingMethod == kDeinterlaceBob)
+        return BobField(frame, program.FirstFieldLine());
+    return frame;
+}
+
+/// An axis that is not scaled goes whole into an internal grab buffer, out of which the module takes its window.
+Picture RunScaler(Picture picture, const ScaledTransfer& scaled, bool toInternalBuffer) {
+    Size input = SizeOf(scaled.source.width, scaled.source.height);
+    Size output = SizeOf(scaled.destination.width, scaled.destination.height);
+    if (!scaled.scaleHorizontally)
+        input.width = output.width = toInternalBuffer ? picture.size.width : std::min(input.width, output.width);
+    if (!scaled.scaleVertically)
+        input.height = output.height = toInternalBuffer ? picture.size.height : std::min(input.height, output.height);
+    return Scale(Crop(picture, input), output, scaled);
+}
+
+bool WriteFields(const MemoryAccess& memory, const Surface& buffer, const Picture& frame, const GrabProgram& program,
+                 int index) {
+    const int first = program.FirstFieldLine();
+    if (program.TransfersPerFrame() == 2)
+        return WriteSurface(memory, buffer, SelectField(frame, first ^ index));
+    const auto secondFieldLine = static_cast<int>(RoundUp(frame.size.height / 2, kFieldLinesMultiple));
+    return WriteSurface(memory, buffer, SelectField(frame, first)) &&
+           WriteSurface(memory, buffer.MovedBy(0, secondFieldLine), SelectField(frame, first ^ 1));
+}
+
+bool WriteInternalBuffer(const Picture& frame, const GrabProgram& program, const GrabTransfer& transfer) {
+    const MemoryAccess memory;
+    const TransferBlock& block = program.scaler.transfer;
+    const std::uint64_t address = program.scaler.grabBufferAddresses[transfer.videoDevice];
+    const auto layout = static_cast<std::uint32_t>(program.properties.pixelLayout);
+    const Surface buffer = SurfaceAt(memory, address, program.properties.grabPitch, layout, frame.size);
+    if (KeepsFieldsApart(program.scaler))
+        return WriteFields(memory, buffer, frame, program, transfer.index);
+    if (!block.throughScaler)
+        return WriteSurface(memory, buffer, Deinterlace(frame, program));
+
+    const Picture scaled = RunScaler(Deinterlace(frame, program), block.scaled, true);
+    return WriteSurface(memory, MakeSurface(address, block.scaled.destination.pitch, layout, scaled.size), scaled);
+}
+
+bool WriteDestination(int board, const Picture& frame, const GrabProgram& program) {
+    const BufferDescriptor& buffer = program.scaler.buffer;
+    const TransferBlock& block = program.scaler.transfer;
+    const std::uint64_t address = PhysicalAddress(board, block.plain.destinationKind, block.plain.destinationAddress);
+    const Picture picture = Deinterlace(frame, program);
+    if (block.throughScaler) {
+        const ScalerRegion& region = block.scaled.destination;
+        const Picture scaled = RunScaler(picture, block.scaled, false);
+        return WriteSurface(MemoryAccess(), MakeSurface(address, region.pitch, region.pixelLayout, scaled.size),
+                            scaled);
+    }
+
+    // The programmed size is rounded up to whole bursts; the window and the buffer mask the rest.
+    const Size size =
+        SizeOf(std::min<std::int64_t>({block.plain.width, program.properties.sourceSizeX, buffer.sizeX}),
+               std::min<std::int64_t>({block.plain.height, program.properties.sourceSizeY, buffer.sizeY}));
+    return WriteSurface(MemoryAccess(), MakeSurface(address, buffer.pitch, block.plain.pixelLayout, size), picture);
+}
+
+} // namespace
+
+int GrabProgram::TransfersPerFrame() const {
+    return properties.fieldUpdateMode != 0 && KeepsFieldsApart(scaler) ? 2 : 1;
+}
+
+int GrabProgram::FirstFieldLine() const {
+    return (properties.grabStartMode == V_FIELD_START_EVEN) != IsLowerFieldFirst() ? 1 : 0;
+}
+
+bool GrabProgram::IsLowerFieldFirst() const {
+    return properties.videoFormat == kVideoFormatSdiNtsc;
+}
+
+bool TransferGrab(int board, const GrabProgram& program, const GrabTransfer& transfer) {
+    const Picture frame = DecodeFrame(program.properties, transfer.frame);
+    return program.scaler.internalGrab != 0 ? WriteInternalBuffer(frame, program, transfer)
+                                            : WriteDestination(board, frame, program);
+}
+
+bool CopyPlain(int board, const BufferCopyRecord& record) {
+    const MemoryAccess memory;
+    const PlainTransfer& plain = record.transfer.plain;
+    const Size size = SizeOf(plain.width, plain.height);
+    const std::uint64_t from = PhysicalAddress(board, plain.sourceKind, plain.sourceAddress);
+    const std::uint64_t to = PhysicalAddress(board, plain.destinationKind, plain.destinationAddress);
+    const auto picture = ReadSurface(memory, SurfaceAt(memory, from, plain.sourceWidth, plain.pixelLayout, size));
+    return picture &&
+           WriteSurface(memory, MakeSurface(to, record.destination.pitch, plain.pixelLayout, size), *picture);
+}
+
+bool CopyScaled(int board, const BufferCopyRecord& record) {
+    const MemoryAccess memory;
+    const ScaledTransfer& scaled = record.transfer.scaled;
+    const ScalerRegion& from = scaled.source;
+    const ScalerRegion& to = scaled.destination;
+    const Surface source = SurfaceAt(memory, PhysicalAddress(board, from.Kind(), scaled.sourceAddress), from.width,
+                                     from.pixelLayout, SizeOf(from.width, from.height));
+    const Surface destination = MakeSurface(PhysicalAddress(board, to.Kind(), scaled.destinationAddress), to.pitch,
+                                            to.pixelLayout, SizeOf(to.width, to.height));
+    const auto picture = ReadSurface(memory, source.MovedBy(from.offsetX, from.offsetY));
+    return picture &&
+           WriteSurface(memory, destination.MovedBy(to.offsetX, to.offsetY), RunScaler(*picture, scaled, false));
+}
+
+} // namespace sim
