@@ -11,6 +11,7 @@
 #include "driver/framework/vdbufferinfo.h"
 #include "driver/framework/vddigitizerinfo.h"
 #include "driver/kernel/systemparameterblock.h"
+#include "host/constants_system.h"
 
 class SerialPortTable;
 struct GrabRecord;

@@ -1,0 +1,222 @@
+#include "driver/frameworkuser/genicam/tlproxy.h"
+
+#include "host/calls.h"
+#include "host/constants_common.h"
+#include "host/constants_object.h"
+
+namespace {
+
+using enum HostValueClass;
+
+constexpr std::int64_t Bits(int first, int last) {
+    return static_cast<std::int64_t>((~0ULL << first) & (~0ULL >> (63 - last)));
+}
+
+// The modifiers that a type may carry without changing its class.
+constexpr std::int64_t kNone = 0;
+constexpr std::int64_t kTextWidth = Bits(48, 48);
+constexpr std::int64_t kDataType = V_TYPE_MODIFIER_MASK;
+constexpr std::int64_t kTarget = V_CAMERA | V_BOARD;
+constexpr std::int64_t kDigitizerModifiers = kTarget | kDataType;
+constexpr std::int64_t kDisplayFlags = Bits(27, 28);
+
+// The ranges are those of the host's numbering of types, most of which this module has no other dealings with.
+
+constexpr HostTypeRange kApplicationTypes[] = {
+    {String, kTextWidth, 15890, 15949}, {String, kTextWidth, 15977, 16296}, {String, kTextWidth, 16800, 16999},
+    {String, kTextWidth, 22000, 22399}, {String, kTextWidth, 23000, 23959}, {String, kTextWidth, 0x1000000000},
+    {Double, kDataType, 15001},         {PresetDefault, kDataType, 1012},   {PresetDefault, kDataType, 6700, 6799},
+    {PresetZero, kNone, 15021},
+};
+
+constexpr HostTypeRange kBufferTypes[] = {
+    {Double, kDataType, 0x2000000, 0x4000000},
+    {PresetDefault, kDataType, 6700, 6799},
+    {PresetDefault, kDataType, 8453},
+    {PresetDefault, kDataType, 32768},
+    {PresetZero, kNone, 1049},
+    {PresetZero, kNone, 1100, 1199},
+    {Byte, Bits(3, 5), 0x10000},
+    {Byte, Bits(3, 5), 0x80000},
+    {Byte, Bits(3, 5), 0x400000},
+    {Byte, Bits(3, 5), 0x40000000},
+    {Byte, kNone, 9002},
+    {Byte, kNone, 9031},
+};
+
+constexpr HostTypeRange kDigitizerTypes[] = {
+    {String, kTarget | kTextWidth, 7700, 7999},
+    {Double, kDigitizerModifiers, 6000, 6699},
+    {Double, kDigitizerModifiers, 133072, 134072},
+    {Double, kDigitizerModifiers, 237568, 260096},
+    {Double, kDigitizerModifiers, 0x400000},
+    {Double, kDigitizerModifiers | Bits(16, 17) | Bits(22, 27) | Bits(29, 30), 6650, 6651},
+    {Double, kDigitizerModifiers | Bits(16, 16) | Bits(19, 19), 6672},
+    {PresetDefault, kDigitizerModifiers, 6700, 6799},
+    {PresetDefault, kDigitizerModifiers, 0x10080000},
+    {PresetDefault, kDigitizerModifiers, 0x10081000},
+    {PresetDefault, kDigitizerModifiers, 0x10081100},
+    {PresetDefault, kDigitizerModifiers, 0x10081500},
+    {PresetDefault, kDigitizerModifiers, 0xB0080000},
+    {PresetDefault, kDigitizerModifiers, 0xB0080100},
+    {PresetDefault, kDigitizerModifiers, 0xB0080300},
+    {PresetDefault, kDigitizerModifiers | Bits(12, 13), 4000},
+    {PresetDefault, kDigitizerModifiers | Bits(16, 20) | Bits(22, 22), 6766},
+    {PresetZero, kTarget, 1049},
+    {PresetZero, kTarget, 1100, 1199},
+    {PresetZero, kTarget, 5328},
+};
+
+constexpr HostTypeRange kDisplayTypes[] = {
+    {String, kDisplayFlags | kTextWidth, 7700, 7799},
+    {String, kTextWidth, 4553},
+    {String, kTextWidth, 4565},
+    {String, kTextWidth, 8510},
+    {String, kTextWidth, 9252},
+    {Double, kDisplayFlags | kDataType, 4534, 4541},
+    {Double, kDisplayFlags | kDataType, 6600, 6699},
+    {PresetDefault, kDisplayFlags | kDataType, 6700, 6799},
+    {PresetZero, kDisplayFlags, 1100, 1199},
+    {PresetZero, kDisplayFlags | Bits(34, 63), 8600, 8663},
+    {PresetZero, kNone, 1045},
+    {PresetZero, kNone, 1049},
+    {PresetZero, kNone, 3210},
+    {PresetZero, kNone, 15302},
+    {PresetZero, kNone, 15323},
+};
+
+constexpr HostTypeRange kSequenceTypes[] = {
+    {String, kTextWidth, 3904},
+    {Double, Bits(24, 24) | kDataType, 3712},
+    {Double, Bits(24, 24) | kDataType, 6607},
+    {PresetDefault, kDataType, 6700, 6799},
+};
+
+constexpr HostTypeRange kSystemTypes[] = {
+    {String, Bits(16, 23) | kTextWidth, 7700, 7799},
+    {String, kTextWidth, 10312, 10371},
+    {String, kTextWidth, 16800, 16999},
+    {String, kTextWidth, 22000, 22399},
+    {String, kTextWidth, 0x1000000000},
+    {Double, kDataType, 5136},
+    {Double, kDataType, 7300, 7399},
+    {Double, kDataType, 133072, 134072},
+    {PresetDefault, kDataType, 6700, 6799},
+    {PresetDefault, kDataType, 0x10080000},
+    {PresetDefault, kDataType, 0x10081000},
+    {PresetDefault, kDataType, 0x10081500},
+    {PresetDefault, kDataType, 0xB0080000},
+    {PresetZero, kNone, 1049},
+    {PresetZero, kNone, 1100, 1199},
+};
+
+} // namespace
+
+HostValueClass BaseTLProxy::Classify(std::int64_t type) const {
+    for (const HostTypeRange& range : TypeRanges()) {
+        if (const std::int64_t bare = type & ~range.ignoredBits; bare >= range.first && bare <= range.last) {
+            return range.valueClass;
+        }
+    }
+    return PresetDefault;
+}
+
+std::span<const HostTypeRange> VappTLProxy::TypeRanges() const {
+    return kApplicationTypes;
+}
+
+void VappTLProxy::Inquire(std::int64_t type, void* result) const {
+    HostAppInquireEx(object_, type, result);
+}
+
+void VappTLProxy::Control(std::int64_t type, std::int64_t value) const {
+    HostAppControl(object_, type, value);
+}
+
+void VappTLProxy::ControlDouble(std::int64_t, double) const {
+    // The application has no control that takes a double.
+}
+
+std::span<const HostTypeRange> VbufTLProxy::TypeRanges() const {
+    return kBufferTypes;
+}
+
+void VbufTLProxy::Inquire(std::int64_t type, void* result) const {
+    HostBufferInquire(object_, type, result);
+}
+
+std::int64_t VbufTLProxy::SpecialInquire(std::int64_t type, void* result) const {
+    return HostBufferInquire(object_, type, result);
+}
+
+void VbufTLProxy::Control(std::int64_t type, std::int64_t value) const {
+    HostBufferControl(object_, type, value);
+}
+
+void VbufTLProxy::ControlDouble(std::int64_t type, double value) const {
+    HostBufferControlDouble(object_, type, value);
+}
+
+std::span<const HostTypeRange> VdigTLProxy::TypeRanges() const {
+    return kDigitizerTypes;
+}
+
+void VdigTLProxy::Inquire(std::int64_t type, void* result) const {
+    HostDigitizerInquire(object_, type, result);
+}
+
+void VdigTLProxy::Control(std::int64_t type, std::int64_t value) const {
+    HostDigitizerControl(object_, type, value);
+}
+
+void VdigTLProxy::ControlDouble(std::int64_t type, double value) const {
+    HostDigitizerControlDouble(object_, type, value);
+}
+
+std::span<const HostTypeRange> VdispTLProxy::TypeRanges() const {
+    return kDisplayTypes;
+}
+
+void VdispTLProxy::Inquire(std::int64_t type, void* result) const {
+    HostDisplayInquire(object_, type, result);
+}
+
+void VdispTLProxy::Control(std::int64_t type, std::int64_t value) const {
+    HostDisplayControl(object_, type, value);
+}
+
+void VdispTLProxy::ControlDouble(std::int64_t type, double value) const {
+    HostDisplayControlDouble(object_, type, value);
+}
+
+std::span<const HostTypeRange> VseqTLProxy::TypeRanges() const {
+    return kSequenceTypes;
+}
+
+void VseqTLProxy::Inquire(std::int64_t type, void* result) const {
+    HostSequenceInquire(object_, V_CONTEXT, type, result);
+}
+
+void VseqTLProxy::Control(std::int64_t type, std::int64_t value) const {
+    HostSequenceControl(object_, V_CONTEXT, type, value);
+}
+
+void VseqTLProxy::ControlDouble(std::int64_t type, double value) const {
+    HostSequenceControlDouble(object_, V_CONTEXT, type, value);
+}
+
+std::span<const HostTypeRange> VsysTLProxy::TypeRanges() const {
+    return kSystemTypes;
+}
+
+void VsysTLProxy::Inquire(std::int64_t type, void* result) const {
+    HostSystemInquire(object_, type, result);
+}
+
+void VsysTLProxy::Control(std::int64_t type, std::int64_t value) const {
+    HostSystemControl(object_, type, value);
+}
+
+void VsysTLProxy::ControlDouble(std::int64_t type, double value) const {
+    HostSystemControlDouble(object_, type, value);
+}
