@@ -1,0 +1,7 @@
+#pragma once
+
+namespace sim {
+
+void ClearTraceLog();
+
+} // namespace sim

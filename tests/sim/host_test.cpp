@@ -1,0 +1,60 @@
+#include "tests/support/simulation.h"
+
+#include <gmock/gmock.h>
+
+using namespace test;
+
+namespace {
+
+using Host = Simulation;
+
+TEST_F(Host, FailsOnlyTheChosenAllocation) {
+    sim::FailHostAllocation(2, V_IMAGE);
+    const VyxSystem system(VsysAlloc(V_DEFAULT, V_SYSTEM_HOST, V_DEV0, V_DEFAULT));
+    const VyxBuffer first = AllocImage(system, 1, 1);
+    EXPECT_TRUE(NoError());
+    const VyxBuffer second = AllocImage(system, 1, 1);
+    EXPECT_TRUE(FailedWith(V_ERROR_OUT_OF_RESOURCES));
+    const VyxBuffer third = AllocImage(system, 1, 1);
+    EXPECT_TRUE(NoError());
+
+    EXPECT_THAT(sim::LiveHostObjects(), testing::SizeIs(4)) << "the application, the system and two buffers";
+}
+
+TEST_F(Host, AnErrorScopeSetsThePendingErrorAside) {
+    HostBufferFree(V_DEFAULT_HOST);
+    {
+        const HostErrorScope scope;
+        EXPECT_TRUE(NoError());
+        HostSystemControl(V_DEFAULT_HOST, V_GRAB_MODE, 0);
+        EXPECT_EQ(HostAppInquire(V_DEFAULT, V_ERROR_CODE, nullptr), V_ERROR_NOT_SUPPORTED);
+    }
+    EXPECT_TRUE(FailedWith(V_ERROR_INVALID_ID));
+}
+
+TEST_F(Host, RunsAThreadAndKeepsItsErrorsToItself) {
+    const auto body = [](void* ran) -> std::uint32_t {
+        HostBufferFree(V_NULL);
+        ReportHostError(L"Body", 2856, L"a", L"b", nullptr);
+        *static_cast<bool*>(ran) = true;
+        return 0;
+    };
+    bool ran = false;
+    const UniqueHostThread thread(HostThreadAlloc(V_INTERNAL_HOST, V_THREAD, V_INTERNAL_THREAD, body, &ran, nullptr));
+
+    EXPECT_EQ(HostThreadWait(thread.Get(), V_THREAD_END_WAIT, nullptr), V_SIGNALED);
+
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(NoError());
+    ASSERT_EQ(sim::HostErrorReports().size(), 1u);
+    EXPECT_EQ(sim::HostErrorReports()[0].function, L"Body");
+}
+
+TEST_F(Host, ASteppedTimerMovesOnlyWhenReadOrSleptOn) {
+    sim::StepHostTimer(0.5);
+    const double start = HostTimerRead(V_DEFAULT, V_TIMER_READ_GLOBAL, nullptr);
+    HostSleep(3'600'000);
+    EXPECT_NEAR(HostTimerRead(V_DEFAULT, V_TIMER_READ_GLOBAL, nullptr) - start, 3600.5, 1e-9);
+}
+
+} // namespace
