@@ -1,6 +1,8 @@
 # How a folder becomes a target. Sources are found by glob, so a new file needs no edit here.
 
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Werror;-fpch-preprocess>")
+# GCC 12 finds overruns and overlaps that cannot happen in the inlined code of std::wstring.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds;-Wno-restrict;-Wno-stringop-overread;-Wno-stringop-overflow>")
 include_directories(${PROJECT_SOURCE_DIR})
 
 # tarvik_add_precompiled_headers(<target> <header>...): headers that other targets reuse.
