@@ -1,0 +1,106 @@
+#include "driver/board/firmware/firmwareupdate.h"
+
+#include "foundation/errors.h"
+#include "foundation/uniquehandle.h"
+#include "sim/board/control.h"
+#include "sim/board/messageboxes.h"
+#include "tests/support/simulation.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using test::FailedWith;
+
+const std::wstring kKey = test::kBoardKey + L"\\DirureRa";
+
+/// A firmware folder and a library folder of their own. The board has revision 1 and the user code 0x00010005.
+class Firmware : public test::Simulation {
+protected:
+    Firmware() {
+        fs::copy(test::ProgramFolder() / L"data" / L"firmware", firmware);
+        fs::create_directories(library);
+        test::WriteRegistry(HKEY_LOCAL_MACHINE, kKey, L"FirmwarePath", firmware);
+        WriteImage("JAM\0USERCODE\0"s + "00020005");
+    }
+
+    void WriteImage(const std::string& bytes) { folder.Write(firmware / L"DirureRA_Rev1.jbc", bytes); }
+    void InstallUpdater() {
+        fs::create_directories(updater.parent_path());
+        fs::copy(test::ProgramFolder() / updater.filename(), updater);
+    }
+
+    test::TempFolder folder;
+    const fs::path firmware = folder.Path() / L"firmware & more";
+    const fs::path library = folder.Path() / L"library & more" / L"dll";
+    const fs::path updater = folder.Path() / L"tools" / L"FirmwareUpdater.exe";
+    const test::ScopedEnvironment libraryPath{L"VYX_PATH64", library.c_str()};
+};
+
+TEST_F(Firmware, IsOutdatedOnlyWhenTheImageHasAnotherUpperHalf) {
+    EXPECT_TRUE(FirmwareUpdate::IsUpdateNeeded(0x00010005, 1));
+    EXPECT_FALSE(FirmwareUpdate::IsUpdateNeeded(0x0002FFFF, 1));
+    EXPECT_FALSE(FirmwareUpdate::IsUpdateNeeded(0x00010005, 2)) << "no image";
+    folder.Write(firmware / L"DirureRA_Rev11.jbc", "usercode 20005");
+    EXPECT_FALSE(FirmwareUpdate::IsUpdateNeeded(0x00010005, 11)) << "no such revision";
+    for (const std::string& image :
+         {""s, "usercode"s, "usercode\0"s + "0", std::string(1020, 'x') + "usercode 20005"}) {
+        WriteImage(image);
+        EXPECT_FALSE(FirmwareUpdate::IsUpdateNeeded(0x00010005, 1)) << image;
+    }
+}
+
+TEST_F(Firmware, IsLeftAloneWhenTheApplicationForbidsAnUpdate) {
+    EXPECT_FALSE(AllocSystem(V_DEV0, V_NO_FPGA_UPGRADE));
+    EXPECT_TRUE(FailedWith(2851, 1));
+    EXPECT_FALSE(fs::exists(firmware / L"updated.log"));
+}
+
+TEST_F(Firmware, IsUpdatedByABatchFileInItsOwnFolder) {
+    const fs::path current = fs::current_path();
+    EXPECT_TRUE(AllocSystem()) << test::ErrorTexts();
+    EXPECT_EQ(test::ReadBytes(firmware / L"updated.log"), "UpdateFpga\r\n");
+    EXPECT_EQ(fs::current_path(), current);
+
+    InstallUpdater();
+    test::WriteRegistry(HKEY_LOCAL_MACHINE, kKey, L"EnableFirmwareUpdatePopup1", 0);
+    const test::ScopedEnvironment result(L"SIMULATED_UPDATE_RESULT", L"3");
+    EXPECT_FALSE(AllocSystem());
+    EXPECT_TRUE(FailedWith(errors::FpgaUpdateFailed));
+    EXPECT_EQ(test::ReadBytes(firmware / L"updated.log"), "UpdateFpgaSilent\r\n");
+    EXPECT_THAT(sim::MessageBoxes(), testing::IsEmpty());
+}
+
+TEST_F(Firmware, NeverRunsTheBatchFileOfAnotherFolder) {
+    const fs::path current = fs::current_path();
+    fs::current_path(firmware);
+    test::WriteRegistry(HKEY_LOCAL_MACHINE, kKey, L"FirmwarePath", folder.Path() / L"missing");
+    CError error;
+    FirmwareUpdate::CheckAndRun(error);
+    fs::current_path(current);
+    EXPECT_EQ(error.Id(), errors::FpgaUpdateFailed);
+    EXPECT_FALSE(fs::exists(firmware / L"updated.log"));
+}
+
+TEST_F(Firmware, OffersTheUpdaterUnlessItIsRunning) {
+    InstallUpdater();
+    {
+        const UniqueHandle running(CreateMutexW(nullptr, FALSE, L"devozozizezud.FirmwareUpdaterStarted"));
+        EXPECT_FALSE(AllocSystem());
+        EXPECT_TRUE(FailedWith(errors::OutdatedFirmware));
+        EXPECT_THAT(sim::MessageBoxes(), testing::IsEmpty());
+    }
+
+    const UniqueHandle ran(CreateEventW(nullptr, TRUE, FALSE, L"TarvikSimulatedUpdaterRan"));
+    sim::SetMessageBoxAnswer(IDYES);
+    EXPECT_FALSE(AllocSystem());
+    EXPECT_TRUE(FailedWith(errors::OutdatedFirmware));
+    ASSERT_EQ(sim::MessageBoxes().size(), 1U);
+    EXPECT_EQ(sim::MessageBoxes()[0].style, 0x1034U);
+    ASSERT_EQ(WaitForSingleObject(ran.get(), std::chrono::milliseconds(sim::kPatience).count()), WAIT_OBJECT_0);
+    EXPECT_EQ(test::ReadBytes(fs::path(updater).replace_extension(L".log")), "FirmwareUpdater Launcher Console");
+}
+
+} // namespace
