@@ -62,7 +62,7 @@ BOOL WINAPI OnCancelIo(HANDLE handle) noexcept {
     if (!device)
         return CancelIo(handle);
     const KernelLock lock;
-    device->ForEachEventQueue([](EventQueue& queue) { queue.Cancel(GetCurrentThreadId()); });
+    device->CancelWaitsOfCallingThread();
     return TRUE;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/criticalsection.h"
+#include "sim/common/lock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ public:
     std::size_t PitchAt(std::uint64_t physicalAddress) const;
 
 private:
-    std::shared_lock<SlimLock> lock_;
+    std::shared_lock<Lock> lock_;
 };
 
 } // namespace sim

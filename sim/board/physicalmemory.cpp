@@ -5,6 +5,8 @@
 #include "sim/board/memoryaccess.h"
 
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace sim {
 namespace {
@@ -47,7 +49,7 @@ struct AddressSpace {
             byMemory.erase(node.mapped().memory);
     }
 
-    SlimLock lock;
+    Lock lock;
     Region windows; ///< Those of all boards, back to back.
     std::map<std::uint64_t, Region> byAddress;
     std::map<const std::byte*, Region> byMemory;

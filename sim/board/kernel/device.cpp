@@ -90,6 +90,10 @@ bool Device::ArmEventWait(EventWaitRecord& record, OVERLAPPED& overlapped) {
     return complete;
 }
 
+void Device::CancelWaitsOfCallingThread() {
+    ForEachEventQueue([](EventQueue& queue) { queue.Cancel(GetCurrentThreadId()); });
+}
+
 void Device::ForEachEventQueue(const std::function<void(EventQueue&)>& action) {
     for (auto& [hookType, queue] : eventQueues_)
         action(queue);

@@ -20,6 +20,7 @@ public:
 
     /// Returns whether the wait is complete already.
     bool ArmEventWait(EventWaitRecord& record, OVERLAPPED& overlapped);
+    void CancelWaitsOfCallingThread();
     void ForEachEventQueue(const std::function<void(EventQueue&)>& action);
 
     Status Serve(DriverVersionRecord& record);

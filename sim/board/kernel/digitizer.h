@@ -63,7 +63,7 @@ public:
 
 private:
     struct Grab {
-        GrabProgram program;
+        GrabSetup program;
         std::int64_t digitizerIndex = 0;
         std::uint64_t contextId = 0;
         std::uint64_t processTag = 0;

@@ -14,7 +14,7 @@ std::size_t VideoDeviceCount(const ScalerBlock& scaler) {
     return std::ranges::find(scaler.grabBufferAddresses, 0u) - scaler.grabBufferAddresses.begin();
 }
 
-std::int64_t FieldIndex(const GrabProgram& program, int transferIndex) {
+std::int64_t FieldIndex(const GrabSetup& program, int transferIndex) {
     return (transferIndex == 0) == program.IsLowerFieldFirst() ? HOOK_ELEMENT_INFO::kEvenField
                                                                : HOOK_ELEMENT_INFO::kOddField;
 }
@@ -158,7 +158,7 @@ void Digitizer::Notify(std::uint64_t hookClass, const Grab& grab) const {
 }
 
 void Digitizer::ReportTransfer(const Grab& grab, const GrabTransfer& transfer, ErrorId error) {
-    const GrabProgram& program = grab.program;
+    const GrabSetup& program = grab.program;
     const bool internal = program.scaler.internalGrab != 0;
     HOOK_ELEMENT_INFO event = MakeGrabEvent(grab);
     event.copyFromInternal = internal;

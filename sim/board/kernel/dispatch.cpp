@@ -128,8 +128,12 @@ IoResult Dispatch(Device& device, const IoRequest& request) {
         std::ranges::copy(request.input, request.output.begin());
     Machine::Instance().scenario.requests.Add(request.code, request.output);
     auto& record = *reinterpret_cast<KernelRequestRecord*>(request.output.data());
-    if (const Fault* fault = TakeFault(request.code))
+    if (const Fault* fault = TakeFault(request.code)) {
+        // A hook thread whose wait is refused ends without cancelling.
+        if (request.code == IOCTL_EVENT_WAIT)
+            device.CancelWaitsOfCallingThread();
         return Fail(*fault, request, record);
+    }
     if (request.code == IOCTL_EVENT_WAIT)
         return WaitForEvent(device, static_cast<EventWaitRecord&>(record), *request.overlapped);
 

@@ -16,11 +16,12 @@ constexpr std::size_t kMaxBacklog = 2048;
 bool EventQueue::Arm(EventWaitRecord& record, OVERLAPPED& overlapped) {
     const auto known = std::ranges::find(listeners_, &overlapped, &Listener::overlapped);
     if (known == listeners_.end())
-        listeners_.push_back({GetCurrentThreadId(), &overlapped});
+        listeners_.push_back({.overlapped = &overlapped});
     else
         listeners_.splice(listeners_.end(), listeners_, known);
 
     Listener& listener = listeners_.back();
+    listener.threadId = GetCurrentThreadId();
     listener.handling = std::exchange(listener.delivered, 0);
     listener.pending = &record;
     if (backlog_.empty()) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <windows.h>
+#include "sim/common/lock.h"
 
+#include <algorithm>
 #include <chrono>
-#include <mutex>
 
 namespace sim {
 
@@ -17,17 +17,17 @@ inline TimePoint Now() {
 /// the lock of the address space.
 class KernelLock {
 public:
-    KernelLock() { AcquireSRWLockExclusive(&lock_); }
+    KernelLock() { lock_.lock(); }
     KernelLock(const KernelLock&) = delete;
     KernelLock& operator=(const KernelLock&) = delete;
-    ~KernelLock() { ReleaseSRWLockExclusive(&lock_); }
+    ~KernelLock() { lock_.unlock(); }
 
     /// Gives the lock up while `work` runs.
     template <typename Work>
     static auto Without(Work work) {
         struct Released {
-            Released() { ReleaseSRWLockExclusive(&lock_); }
-            ~Released() { AcquireSRWLockExclusive(&lock_); }
+            Released() { lock_.unlock(); }
+            ~Released() { lock_.lock(); }
         } const released;
         return work();
     }
@@ -35,7 +35,7 @@ public:
 private:
     friend class Condition;
 
-    static inline SRWLOCK lock_ = SRWLOCK_INIT;
+    static inline Lock lock_;
 };
 
 /// Something to wait for under the kernel lock, which is given up during the wait.
@@ -46,7 +46,7 @@ public:
     template <typename Predicate>
     void Wait(Predicate holds) {
         while (!holds())
-            SleepConditionVariableSRW(&variable_, &KernelLock::lock_, INFINITE, 0);
+            KernelLock::lock_.Wait(variable_);
     }
 
     /// False when the deadline came first.
@@ -56,8 +56,7 @@ public:
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Now()).count();
             if (left <= 0)
                 return false;
-            SleepConditionVariableSRW(&variable_, &KernelLock::lock_,
-                                      static_cast<DWORD>(std::min<decltype(+left)>(left, MAXINT)), 0);
+            KernelLock::lock_.Wait(variable_, static_cast<DWORD>(std::min<std::int64_t>(left, MAXINT)));
         }
         return true;
     }

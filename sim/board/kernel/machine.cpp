@@ -2,6 +2,7 @@
 
 #include "sim/board/kernel/digitizer.h"
 
+#include <mutex>
 #include <shared_mutex>
 
 namespace sim {

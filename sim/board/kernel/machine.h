@@ -1,10 +1,10 @@
 #pragma once
 
-#include "foundation/criticalsection.h"
 #include "sim/board/control.h"
 #include "sim/board/kernel/kernellock.h"
 #include "sim/board/kernel/requestrecorder.h"
 #include "sim/board/messageboxes.h"
+#include "sim/common/lock.h"
 
 #include <map>
 #include <memory>
@@ -42,7 +42,7 @@ public:
     std::vector<std::shared_ptr<Device>> All() const;
 
 private:
-    mutable SlimLock lock_;
+    mutable Lock lock_;
     std::map<HANDLE, std::shared_ptr<Device>> devices_;
 };
 

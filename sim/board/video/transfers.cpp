@@ -1,5 +1,7 @@
 #include "sim/board/video/transfers.h"
 
+#include "driver/kernel/dcfregisterimage.h"
+#include "driver/kernel/systemrecords.h"
 #include "sim/board/physicalmemory.h"
 #include "sim/board/video/decoder.h"
 #include "sim/board/video/scaler.h"
@@ -7,10 +9,9 @@
 namespace sim {
 namespace {
 
-constexpr std::int64_t kVideoFormatSdiNtsc = 4;
-
+/// Board memory is named by its offset, except where the module was told not to look into video memory.
 std::uint64_t PhysicalAddress(int board, MemoryKind kind, std::uint64_t address) {
-    return kind == MemoryKind::Board ? BoardMemoryBase(board) + address : address;
+    return kind == MemoryKind::Board && address < kBoardMemoryWindowSize ? BoardMemoryBase(board) + address : address;
 }
 
 Size SizeOf(std::int64_t width, std::int64_t height) {
@@ -37,7 +38,7 @@ bool KeepsFieldsApart(const ScalerBlock& scaler) {
 }
 
 /// The frame as one picture. Both of its fields show the same moment, so the motion-adaptive method just weaves them.
-Picture Deinterlace(Picture frame, const GrabProgram& program) {
+Picture Deinterlace(Picture frame, const GrabSetup& program) {
     const TransferBlock& transfer = program.scaler.transfer;
     if (program.properties.progressive != 0)
         return frame;
@@ -59,7 +60,7 @@ Picture RunScaler(Picture picture, const ScaledTransfer& scaled, bool toInternal
     return Scale(Crop(picture, input), output, scaled);
 }
 
-bool WriteFields(const MemoryAccess& memory, const Surface& buffer, const Picture& frame, const GrabProgram& program,
+bool WriteFields(const MemoryAccess& memory, const Surface& buffer, const Picture& frame, const GrabSetup& program,
                  int index) {
     const int first = program.FirstFieldLine();
     if (program.TransfersPerFrame() == 2)
@@ -69,7 +70,7 @@ bool WriteFields(const MemoryAccess& memory, const Surface& buffer, const Pictur
            WriteSurface(memory, buffer.MovedBy(0, secondFieldLine), SelectField(frame, first ^ 1));
 }
 
-bool WriteInternalBuffer(const Picture& frame, const GrabProgram& program, const GrabTransfer& transfer) {
+bool WriteInternalBuffer(const Picture& frame, const GrabSetup& program, const GrabTransfer& transfer) {
     const MemoryAccess memory;
     const TransferBlock& block = program.scaler.transfer;
     const std::uint64_t address = program.scaler.grabBufferAddresses[transfer.videoDevice];
@@ -84,7 +85,7 @@ bool WriteInternalBuffer(const Picture& frame, const GrabProgram& program, const
     return WriteSurface(memory, MakeSurface(address, block.scaled.destination.pitch, layout, scaled.size), scaled);
 }
 
-bool WriteDestination(int board, const Picture& frame, const GrabProgram& program) {
+bool WriteDestination(int board, const Picture& frame, const GrabSetup& program) {
     const BufferDescriptor& buffer = program.scaler.buffer;
     const TransferBlock& block = program.scaler.transfer;
     const std::uint64_t address = PhysicalAddress(board, block.plain.destinationKind, block.plain.destinationAddress);
@@ -105,19 +106,19 @@ bool WriteDestination(int board, const Picture& frame, const GrabProgram& progra
 
 } // namespace
 
-int GrabProgram::TransfersPerFrame() const {
+int GrabSetup::TransfersPerFrame() const {
     return properties.fieldUpdateMode != 0 && KeepsFieldsApart(scaler) ? 2 : 1;
 }
 
-int GrabProgram::FirstFieldLine() const {
+int GrabSetup::FirstFieldLine() const {
     return (properties.grabStartMode == V_FIELD_START_EVEN) != IsLowerFieldFirst() ? 1 : 0;
 }
 
-bool GrabProgram::IsLowerFieldFirst() const {
+bool GrabSetup::IsLowerFieldFirst() const {
     return properties.videoFormat == kVideoFormatSdiNtsc;
 }
 
-bool TransferGrab(int board, const GrabProgram& program, const GrabTransfer& transfer) {
+bool TransferGrab(int board, const GrabSetup& program, const GrabTransfer& transfer) {
     const Picture frame = DecodeFrame(program.properties, transfer.frame);
     return program.scaler.internalGrab != 0 ? WriteInternalBuffer(frame, program, transfer)
                                             : WriteDestination(board, frame, program);

@@ -12,7 +12,7 @@ namespace sim {
 inline constexpr std::int64_t kMaxImageSize = 8192;
 
 /// How a grab is programmed.
-struct GrabProgram {
+struct GrabSetup {
     CHwSpecDigProperties properties;
     ScalerBlock scaler;
 
@@ -30,7 +30,7 @@ struct GrabTransfer {
     int videoDevice = 0; ///< Whose internal grab buffer it fills, if it fills one.
 };
 
-bool TransferGrab(int board, const GrabProgram& program, const GrabTransfer& transfer);
+bool TransferGrab(int board, const GrabSetup& program, const GrabTransfer& transfer);
 bool CopyPlain(int board, const BufferCopyRecord& record);
 bool CopyScaled(int board, const BufferCopyRecord& record);
 
