@@ -1,0 +1,56 @@
+#include "examples/grab/png.h"
+
+#include <windows.h>
+
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <sstream>
+#include <stdexcept>
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+void Check(HRESULT result) {
+    if (FAILED(result)) {
+        std::ostringstream text;
+        text << "Cannot write the PNG file (0x" << std::hex << result << ").";
+        throw std::runtime_error(text.str());
+    }
+}
+
+struct ComScope {
+    ComScope() { Check(CoInitializeEx(nullptr, COINIT_MULTITHREADED)); }
+    ~ComScope() { CoUninitialize(); }
+};
+
+} // namespace
+
+void WritePng(const std::wstring& path, std::span<std::uint32_t> pixels, unsigned width, unsigned height) {
+    const ComScope com;
+    ComPtr<IWICImagingFactory> factory;
+    Check(
+        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.GetAddressOf())));
+
+    ComPtr<IWICBitmap> bitmap;
+    Check(factory->CreateBitmapFromMemory(width, height, GUID_WICPixelFormat32bppBGR, width * sizeof pixels[0],
+                                          pixels.size_bytes(), reinterpret_cast<BYTE*>(pixels.data()), &bitmap));
+
+    ComPtr<IWICStream> file;
+    Check(factory->CreateStream(&file));
+    Check(file->InitializeFromFilename(path.c_str(), GENERIC_WRITE));
+    ComPtr<IWICBitmapEncoder> encoder;
+    Check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder));
+    Check(encoder->Initialize(file.Get(), WICBitmapEncoderNoCache));
+
+    ComPtr<IWICBitmapFrameEncode> frame;
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    Check(encoder->CreateNewFrame(&frame, nullptr));
+    Check(frame->Initialize(nullptr));
+    Check(frame->SetSize(width, height));
+    Check(frame->SetPixelFormat(&format));
+    Check(frame->WriteSource(bitmap.Get(), nullptr));
+    Check(frame->Commit());
+    Check(encoder->Commit());
+}
