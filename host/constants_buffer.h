@@ -37,6 +37,17 @@ inline constexpr std::int64_t V_OFFSCREEN_PLAIN = 0x400000000000000;
 inline constexpr std::int64_t V_NO_NATIVE_FORMAT = 0x1000000000000000;
 inline constexpr std::int64_t V_BOARD_MEMORY_MASK = V_ON_BOARD | V_BOARD_VIDEO_MEMORY;
 
+// With V_COMPRESS, the kind of compression.
+inline constexpr std::int64_t V_COMPRESSION_MASK = 0x8C08000;
+inline constexpr std::int64_t V_COMPRESSION_8000 = 0x8000;
+inline constexpr std::int64_t V_COMPRESSION_400000 = 0x400000;
+inline constexpr std::int64_t V_COMPRESSION_800000 = 0x800000;
+inline constexpr std::int64_t V_COMPRESSION_C00000 = 0xC00000;
+inline constexpr std::int64_t V_COMPRESSION_8000000 = 0x8000000;
+inline constexpr std::int64_t V_COMPRESSION_8400000 = 0x8400000;
+inline constexpr std::int64_t V_COMPRESSION_8800000 = 0x8800000;
+inline constexpr std::int64_t V_COMPRESSION_8C00000 = 0x8C00000;
+
 // The colour format field of the attributes.
 inline constexpr std::int64_t V_COLOR_FORMAT_MASK = 0x3F00;
 inline constexpr std::int64_t V_MONO1 = 0x100;
@@ -47,12 +58,17 @@ inline constexpr std::int64_t V_RGB15 = 0x600;
 inline constexpr std::int64_t V_RGB16 = 0x700;
 inline constexpr std::int64_t V_RGB24 = 0x800;
 inline constexpr std::int64_t V_RGB32 = 0x900;
+inline constexpr std::int64_t V_FORMAT_A00 = 0xA00;
 inline constexpr std::int64_t V_RGB48 = 0xB00;
 inline constexpr std::int64_t V_RGB96 = 0xC00;
 inline constexpr std::int64_t V_RGB3 = 0xD00;
+inline constexpr std::int64_t V_FORMAT_E00 = 0xE00;
+inline constexpr std::int64_t V_FORMAT_F00 = 0xF00;
 inline constexpr std::int64_t V_BGR24 = 0x1000;
 inline constexpr std::int64_t V_BGR32 = 0x1100;
+inline constexpr std::int64_t V_FORMAT_1200 = 0x1200;
 inline constexpr std::int64_t V_BGR30 = 0x1300;
+inline constexpr std::int64_t V_FORMAT_1400 = 0x1400;
 inline constexpr std::int64_t V_YUV9 = 0x1500;
 inline constexpr std::int64_t V_YUV12 = 0x1600;
 inline constexpr std::int64_t V_YUV16 = 0x1700;

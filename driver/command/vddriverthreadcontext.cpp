@@ -58,6 +58,9 @@ void VDDriverThreadContext::EndCommand() {
 }
 
 std::uint64_t VDDriverThreadContext::KernelContextId() const {
+    if (borrowedKernelContext_ != 0) {
+        return borrowedKernelContext_;
+    }
     const VDVyxThreadContext* object = CurrentThreadObject();
     return object != nullptr ? object->kernelContextId.load() : 0;
 }

@@ -76,6 +76,8 @@ public:
     /// Store the texts reported for codes of other modules. They outlast a clear.
     void SetErrorMainText(const wchar_t* text);
     void SetErrorSubText(int slot, const wchar_t* text);
+    const std::wstring& ErrorMainText() const { return mainText_; }
+    const std::wstring& ErrorSubText(int slot) const { return subTexts_[slot == 1 ? 0 : 1]; }
 
     /// Replaces the code and first sub-code, even of a pending error, and keeps the rest.
     void OverwriteError(ErrorId error);
@@ -113,6 +115,8 @@ public:
     VDVyxThreadContext* CurrentThreadObject() const { return current_.load(std::memory_order_acquire); }
     /// The kernel context of the current thread object, or 0.
     std::uint64_t KernelContextId() const;
+    /// Makes this thread's requests use another kernel context, until it is called with 0.
+    void BorrowKernelContext(std::uint64_t contextId) { borrowedKernelContext_ = contextId; }
     void SelectThreadObject(std::int64_t systemNumber, VDVyxThreadContext& object);
 
     /// Sends one device request and waits for it. Returns the number of bytes answered; when the call itself fails,
@@ -139,6 +143,7 @@ private:
     std::vector<CSystemVyxThreadContext> links_;
     std::atomic<VDVyxThreadContext*> current_ = &objectOfNoSystem_;
 
+    std::uint64_t borrowedKernelContext_ = 0;
     UniqueHandle ioEvent_;
     OVERLAPPED overlapped_{};
 

@@ -36,6 +36,8 @@ public:
     /// Stops the oldest thread of the type, and returns false when there is none. It waits for a handler in progress,
     /// unless that handler is the caller; so hold no lock that a handler may want.
     bool StopHookThread(std::uint64_t hookType);
+    /// Stops every thread but the caller's.
+    void StopAllHookThreads();
 
     bool IsInHookThread(std::uint64_t hookType) const;
     Activity GetActivity(std::uint64_t hookType) const;

@@ -192,6 +192,9 @@ private:
     friend class CDigProcessHdler; // It reads the number of hook threads.
 
     HostId FindAccessibleBuffer(std::int64_t buffer, VDDriverThreadContext& thread);
+    void SendBufferControl(const VDBufferInfo& buffer, std::int64_t type, std::int64_t value,
+                           VDDriverThreadContext& thread);
+    bool ControlOwnSystemValue(std::int64_t type, std::int64_t value, VDDriverThreadContext& thread);
     std::optional<std::int64_t> InquireOwnSystemValue(std::int64_t type);
     std::optional<std::int64_t> InquireDigitizerState(VDDigitizerInfo& digitizer, std::int64_t type,
                                                       VDDriverThreadContext& thread);

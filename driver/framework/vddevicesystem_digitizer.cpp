@@ -1,0 +1,393 @@
+// The continuous-grab commands, and the last link of the digitizer control and inquire chains.
+
+#include "driver/command/kernelrequest.h"
+#include "driver/framework/cdigprocesshdler.h"
+#include "driver/framework/continuousgrablibrary.h"
+#include "driver/framework/typerange.h"
+#include "driver/framework/vddevicesystem.h"
+
+namespace {
+
+// Types whose meaning only the host knows.
+constexpr std::int64_t kType17 = 17;
+constexpr std::int64_t kType1102 = 1102;
+constexpr std::int64_t kType2034 = 2034;
+constexpr std::int64_t kType2071 = 2071;
+constexpr std::int64_t kType4017 = 4017;
+constexpr std::int64_t kType4331 = 4331;
+constexpr std::int64_t kType4372 = 4372;
+constexpr std::int64_t kType4375 = 4375;
+constexpr std::int64_t kType4376 = 4376;
+constexpr std::int64_t kType4801 = 4801;
+constexpr std::int64_t kType6750 = 6750;
+constexpr std::int64_t kType6751 = 6751;
+constexpr std::int64_t kType6766 = 6766;
+constexpr std::int64_t kType8096 = 8096;
+constexpr std::int64_t kSizeModifier = 0x20000000000;
+
+constexpr std::int64_t kAcquisitionStop = 6928;
+
+constexpr TypeRange kAnswerOne[] = {V_CHANNEL_NUM, V_SCAN_MODE, 4068, 4227, 4427, {5950, 5999}};
+constexpr TypeRange kAnswerZero[] = {
+    V_SIGN,
+    V_GENICAM_AVAILABLE,
+    1081,
+    V_SOURCE_OFFSET_X,
+    V_SOURCE_OFFSET_Y,
+    V_GRAB_TRIGGER_SOURCE,
+    {4062, 4065},
+    {4069, 4070},
+    4226,
+    4364,
+    4374,
+    {4453, 4458},
+    {4465, 4467},
+    {5900, 5949},
+    V_SOURCE_DATA_FORMAT,
+    0xA400110C,
+    0xA800110C,
+};
+
+// An inquire about one component of a frame that has several carries the component above the type's own 16 bits.
+constexpr int kComponentShift = 16;
+constexpr TypeRange kComponents{0x40, 0x5F};
+constexpr TypeRange kUnsupportedComponentTypes[] = {V_SIZE_BAND, V_TYPE, V_SIZE_X, V_SIZE_Y, kType6766};
+
+/// The type without its component, or 0 when it carries none.
+std::int64_t ComponentType(std::int64_t type) {
+    return kComponents.Contains(type >> kComponentShift) ? type & ((1 << kComponentShift) - 1) : 0;
+}
+
+bool IsSwitchValue(std::int64_t value) {
+    return value == V_ENABLE || value == V_DISABLE || value == V_DEFAULT;
+}
+
+/// A switch that is on by default. Returns false, and changes nothing, for any other value.
+template <typename Setting>
+bool SetSwitch(Setting& setting, std::int64_t value) {
+    if (IsSwitchValue(value)) {
+        setting = value == V_DEFAULT ? V_ENABLE : value;
+    }
+    return IsSwitchValue(value);
+}
+
+/// A switch that also takes 0.
+bool SetSwitchOrZero(std::int64_t& setting, std::int64_t value, std::int64_t defaultValue) {
+    const bool valid = IsSwitchValue(value) || value == 0;
+    if (valid) {
+        setting = value == V_DEFAULT ? defaultValue : value;
+    }
+    return valid;
+}
+
+template <typename Setting, typename Value>
+bool SetIf(bool valid, Setting& setting, Value value) {
+    if (valid) {
+        setting = value;
+    }
+    return valid;
+}
+
+/// Returns whether the value is valid, or nothing for an unknown type.
+std::optional<bool> ApplyControl(VDDigitizerInfo& digitizer, std::int64_t type, std::int64_t value) {
+    CDigProperties& settings = digitizer.Properties();
+    switch (type) {
+    case V_HOST_ID:
+        digitizer.SetProperty02(value);
+        return true;
+    case kType2034:
+        return SetSwitchOrZero(settings.control2034, value, V_ENABLE);
+    case V_GRAB_CONTINUOUS_END_TRIGGER:
+        return SetIf(IsSwitchValue(value), settings.continuousEndTrigger, value);
+    case V_LAST_GRAB_IN_TRUE_BUFFER:
+        return SetSwitchOrZero(settings.lastGrabInTrueBuffer, value, V_ENABLE);
+    case kType2071:
+        return SetSwitchOrZero(settings.control2071, value, V_ENABLE);
+    case V_GRAB_END_SIGNAL:
+        return SetIf(IsSwitchValue(value), digitizer.Properties().grabEndSuppressed, value == V_DISABLE);
+    case kType4331:
+        return SetIf(IsSwitchValue(value), digitizer.Properties().control4331Disabled, value == V_DISABLE);
+    case kType4372:
+        return SetSwitch(digitizer.control4372, value);
+    case kType4375:
+        return SetSwitchOrZero(settings.control4375, value, V_DISABLE);
+    case kType4376:
+        return SetIf(value >= 0, settings.control4376, value);
+    case kType4801:
+        return true;
+    case V_PROCESS_GRAB_MONITOR:
+        return SetSwitch(digitizer.grabMonitor, value);
+    case V_PROCESS_TIMEOUT:
+        if (value <= 0 && value != V_INFINITE) {
+            return false;
+        }
+        digitizer.SetProcessTimeout(value == V_DEFAULT ? V_INFINITE : value);
+        return true;
+    case V_CORRUPTED_FRAME_ERROR:
+        return SetSwitch(settings.corruptedFrameError, value);
+    default:
+        return std::nullopt;
+    }
+}
+
+struct StoredSetting {
+    std::int64_t type;
+    std::int64_t CDigProperties::*field;
+};
+constexpr StoredSetting kStoredSettings[] = {
+    {kType17, &CDigProperties::inquire17},
+    {V_SIZE_BAND, &CDigProperties::sizeBand},
+    {V_SIZE_BAND_LUT, &CDigProperties::sizeBandLut},
+    {V_SIZE_BIT, &CDigProperties::sizeBit},
+    {V_TYPE, &CDigProperties::sizeBit},
+    {V_NUMBER, &CDigProperties::deviceNumber},
+    {V_INIT_FLAG, &CDigProperties::initFlag},
+    {V_EXTENDED_INIT_FLAG, &CDigProperties::initFlag},
+    {kType1102, &CDigProperties::inquire1102},
+    {V_SIZE_X, &CDigProperties::sizeX},
+    {V_SIZE_X | kSizeModifier, &CDigProperties::sizeX},
+    {V_SOURCE_SIZE_X, &CDigProperties::sizeX},
+    {V_SIZE_Y, &CDigProperties::sizeY},
+    {V_SIZE_Y | kSizeModifier, &CDigProperties::sizeY},
+    {V_SOURCE_SIZE_Y, &CDigProperties::sizeY},
+    {kType2034, &CDigProperties::control2034},
+    {V_LAST_GRAB_IN_TRUE_BUFFER, &CDigProperties::lastGrabInTrueBuffer},
+    {kType2071, &CDigProperties::control2071},
+    {V_GRAB_MODE, &CDigProperties::grabMode},
+    {kType4017, &CDigProperties::inquire4017},
+    {V_GRAB_FIELD_NUM, &CDigProperties::fieldCount},
+    {kType4375, &CDigProperties::control4375},
+    {kType4376, &CDigProperties::control4376},
+    {V_CORRUPTED_FRAME_ERROR, &CDigProperties::corruptedFrameError},
+};
+
+std::optional<std::int64_t> FindFixedAnswer(std::int64_t type) {
+    switch (type) {
+    case V_SOURCE_NUMBER_OF_FRAMES:
+        return V_INFINITE;
+    case V_CHANNEL:
+    case kType8096:
+    case V_CHANNEL_SYNC:
+        return V_CH0;
+    case kType4801:
+        return V_DEFAULT;
+    case kType6750:
+        return 4;
+    case kType6751:
+        return 8;
+    default:
+        if (IsAmong(type, kAnswerOne)) {
+            return 1;
+        }
+        const bool isZero = IsAmong(type, kAnswerZero) || ComponentType(type) == V_SOURCE_DATA_FORMAT;
+        return isZero ? std::optional(0) : std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> InquireSetting(const VDDigitizerInfo& digitizer, std::int64_t type) {
+    switch (type) {
+    case V_GRAB_PERIOD:
+        return digitizer.GetGrabPeriod();
+    case V_GRAB_END_SIGNAL:
+        return digitizer.Properties().grabEndSuppressed ? V_DISABLE : V_ENABLE;
+    case kType4331:
+        return digitizer.Properties().control4331Disabled ? V_DISABLE : V_ENABLE;
+    case kType4372:
+        return digitizer.control4372.load();
+    case V_PROCESS_GRAB_MONITOR:
+        return digitizer.grabMonitor.load();
+    case V_PROCESS_TIMEOUT:
+        return digitizer.GetProcessTimeout();
+    case V_STRING_SIZE | V_FORMAT:
+        return std::ssize(digitizer.DataFormat()) + 1;
+    default:
+        const auto stored = std::ranges::find(kStoredSettings, type, &StoredSetting::type);
+        return stored != std::end(kStoredSettings) ? digitizer.Properties().*stored->field : FindFixedAnswer(type);
+    }
+}
+
+double FrameRate(const ProcessCounters& counters) {
+    const double ticks = static_cast<double>(counters.lastTimeStamp - counters.firstTimeStamp);
+    if (ticks == 0.0 || counters.frequency == 0) {
+        return 0.0;
+    }
+    return static_cast<double>(counters.rateFrameCount) / (ticks / static_cast<double>(counters.frequency));
+}
+
+/// `question` is where the caller of some types has put the value that it asks about.
+std::optional<double> InquireDouble(const VDDigitizerInfo& digitizer, std::int64_t type, const void* question) {
+    switch (type) {
+    case V_GRAB_SCALE_X:
+        return digitizer.Properties().scaleX;
+    case V_GRAB_SCALE_Y:
+        return digitizer.Properties().scaleY;
+    case V_GRAB_SCALE_X_DIVISOR:
+        return 1.0 / digitizer.Properties().scaleX;
+    case V_GRAB_SCALE_Y_DIVISOR:
+        return 1.0 / digitizer.Properties().scaleY;
+    case V_SELECTED_FRAME_RATE:
+        return digitizer.GetGrabFrameRate();
+    case V_PROCESS_FRAME_RATE:
+        return FrameRate(digitizer.GetIndexedState());
+    case V_GRAB_SCALE_X_SUPPORTED:
+    case V_GRAB_SCALE_Y_SUPPORTED:
+        return question != nullptr && *static_cast<const double*>(question) == 1.0 ? 1.0 : 0.0;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<ContinuousGrabLibrary> VDDeviceSystem::RequireBridge(std::int64_t digitizer,
+                                                                     VDDriverThreadContext& thread) {
+    const auto record = FindDigitizer(digitizer);
+    auto bridge = record ? record->GetContinuousGrabBridge(*this) : nullptr;
+    if (!bridge) {
+        thread.SetError(errors::InvalidDigitizerId);
+    }
+    return bridge;
+}
+
+std::int64_t VDDeviceSystem::DigitizerGrabContinuous(std::int64_t digitizer, std::int64_t buffer,
+                                                     VDDriverThreadContext& thread) {
+    if (const auto bridge = RequireBridge(digitizer, thread)) {
+        bridge->GrabContinuous(buffer, thread);
+    }
+    return kSuccess;
+}
+
+std::int64_t VDDeviceSystem::DigitizerHalt(std::int64_t digitizer, VDDriverThreadContext& thread) {
+    if (const auto bridge = RequireBridge(digitizer, thread)) {
+        bridge->Halt(thread);
+    }
+    if (const auto record = FindDigitizer(digitizer); record && StopCompanion(*record, thread)) {
+        thread.ClearError();
+    }
+    return kSuccess;
+}
+
+std::int64_t VDDeviceSystem::DigitizerGrabAbort(std::int64_t digitizer, double value, VDDriverThreadContext& thread) {
+    if (const auto bridge = RequireBridge(digitizer, thread)) {
+        bridge->GrabAbort(value, thread);
+    }
+    return kSuccess;
+}
+
+std::int64_t VDDeviceSystem::DigitizerControlCommand(std::int64_t digitizer, std::int64_t type, TypedValue value,
+                                                     VDDriverThreadContext& thread) {
+    // The bridge needs the digitizer's id, so this control must not be the one that creates it.
+    if (type == V_HOST_ID) {
+        DigitizerControl(digitizer, type, value, thread);
+    } else if (const auto bridge = RequireBridge(digitizer, thread)) {
+        bridge->Control(type, value, thread);
+    }
+    return kSuccess;
+}
+
+void VDDeviceSystem::DigitizerAbortGrab(std::int64_t digitizer, VDDriverThreadContext& thread) {
+    DigitizerControl(digitizer, V_GRAB_ABORT, TypedValue::FromInt64(V_DEFAULT), thread);
+}
+
+bool VDDeviceSystem::StopCompanion(VDDigitizerInfo& digitizer, VDDriverThreadContext& thread) {
+    const DigitizerCompanion* companion = digitizer.Companion();
+    if (companion == nullptr || companion->GetMode() != V_AUTOMATIC) {
+        return false;
+    }
+    DigitizerControl(digitizer.GetProperty01(), kAcquisitionStop, TypedValue::FromInt64(V_DEFAULT), thread);
+    return true;
+}
+
+std::int64_t VDDeviceSystem::DigitizerControl(std::int64_t digitizer, std::int64_t type, TypedValue value,
+                                              VDDriverThreadContext& thread) {
+    if (const auto record = RequireDigitizer(digitizer, thread)) {
+        const std::optional<bool> valid = ApplyControl(*record, type, value.ToInt64());
+        if (!valid.has_value()) {
+            thread.SetError(type == V_GRAB_FIELD_NUM ? errors::ControlTypeNotSupported : errors::InvalidControlType);
+        } else if (!*valid) {
+            thread.SetError(errors::InvalidControlValue);
+        }
+    }
+    return thread.HasError() ? 0 : kSuccess;
+}
+
+std::int64_t VDDeviceSystem::DigitizerInquire(std::int64_t digitizer, std::int64_t type, void* result,
+                                              VDDriverThreadContext& thread) {
+    const auto record = RequireDigitizer(digitizer, thread);
+    if (!record) {
+        return kFailure;
+    }
+    if (const auto integer = InquireDigitizerState(*record, type, thread)) {
+        StoreAnswer(result, *integer);
+    } else if (const auto real = InquireDouble(*record, type, result)) {
+        StoreAnswer(result, *real);
+    } else if (type == V_FORMAT && result == nullptr) {
+        thread.SetError(errors::NullPointer);
+    } else if (type == V_FORMAT) {
+        const std::wstring& format = record->DataFormat();
+        std::copy_n(format.c_str(), format.size() + 1, static_cast<wchar_t*>(result));
+    } else {
+        thread.SetError(errors::InquireTypeNotSupported);
+        if (!IsAmong(ComponentType(type), kUnsupportedComponentTypes)) {
+            StoreAnswer(result, std::int64_t{0});
+            return kFailure;
+        }
+    }
+    return kSuccess;
+}
+
+std::optional<std::int64_t> VDDeviceSystem::InquireDigitizerState(VDDigitizerInfo& digitizer, std::int64_t type,
+                                                                  VDDriverThreadContext& thread) {
+    switch (type) {
+    case V_GRAB_CONTINUOUS_END_TRIGGER:
+        if (const std::int64_t setting = digitizer.Properties().continuousEndTrigger; setting != V_DEFAULT) {
+            return setting;
+        }
+        return IsSoftwareTrigger(digitizer.GetProperty01(), thread) ? V_ENABLE : V_DISABLE;
+    case V_CONTINUOUS_GRAB_SUPPORT: {
+        const auto bridge = digitizer.GetContinuousGrabBridge(*this);
+        return bridge ? bridge->InquireSupport() : 0;
+    }
+    case V_PROCESS_FRAME_COUNT:
+        return digitizer.GetIndexedState().frameCount;
+    case V_PROCESS_FRAME_MISSED:
+        return digitizer.GetIndexedState().framesMissed;
+    case V_PROCESS_FRAME_CORRUPTED:
+        return digitizer.GetIndexedState().framesCorrupted;
+    case V_DIG_PROCESS_IN_PROGRESS: {
+        const auto handler = digitizer.ProcessHandler();
+        return handler && handler->IsRunning() ? V_YES : V_NO;
+    }
+    case V_PROCESS_TOTAL_BUFFER_NUM: {
+        const auto handler = digitizer.ProcessHandler();
+        return handler && handler->IsRunning() ? handler->BufferCount() : 0;
+    }
+    case V_PROCESS_PENDING_GRAB_NUM: {
+        const auto count =
+            KernelRequest::DigitizerInquireValue(DeviceHeader(), digitizer.Request().kernelHandle, thread);
+        return thread.HasError() ? 0 : count;
+    }
+    default:
+        return InquireSetting(digitizer, type);
+    }
+}
+
+/// A trigger may come from a timer that has a trigger of its own, so the chain is followed to its start.
+bool VDDeviceSystem::IsSoftwareTrigger(std::int64_t digitizer, VDDriverThreadContext& thread) {
+    constexpr TypeRange kTimers{1, 4};
+    constexpr std::int64_t kTimerState = 0x20000;
+    constexpr std::int64_t kTimerTriggerSource = 0x20064;
+    constexpr int kMaxTimers = 5;
+
+    const auto inquire = [&](std::int64_t type, std::int64_t answer) {
+        DigitizerInquire(digitizer, type, &answer, thread);
+        return answer;
+    };
+    std::int64_t state = inquire(V_GRAB_TRIGGER_STATE, V_DISABLE);
+    std::int64_t source = state != V_DISABLE ? inquire(V_GRAB_TRIGGER_SOURCE, 0) : 0;
+    for (int round = 0; round < kMaxTimers && state != V_DISABLE && kTimers.Contains(source); ++round) {
+        state = inquire(kTimerState + source, V_DISABLE);
+        source = inquire(kTimerTriggerSource + source, 0);
+    }
+    return state != V_DISABLE && source == V_SOFTWARE;
+}
