@@ -21,8 +21,11 @@ inline constexpr std::int64_t V_PROCESSOR_NUM = 2006;
 inline constexpr std::int64_t V_BOARD_TYPE = 2014;
 inline constexpr std::int64_t V_BOARD_REVISION = 2015;
 inline constexpr std::int64_t V_DEVICE_HANDLE = 2024;
+inline constexpr std::int64_t V_SYSTEM_CONTROL_2027 = 2027;
+inline constexpr std::int64_t V_SYSTEM_CONTROL_2028 = 2028;
 inline constexpr std::int64_t V_DCF_SUPPORTED = 2050;
 inline constexpr std::int64_t V_THREAD_CONTEXT_ADDRESS = 2068;
+inline constexpr std::int64_t V_SYSTEM_SETTING_2093 = 2093;
 inline constexpr std::int64_t V_CLEAR_ERROR = 2099;
 inline constexpr std::int64_t V_TRACE_LOG_CLEAR = 2100;
 inline constexpr std::int64_t V_TRACE_LOG_DUMP = 2101;
@@ -84,3 +87,8 @@ inline constexpr std::int64_t V_PCI_CONFIGURATION_SPACE = 1;
 // The descriptors by which systems are allocated.
 inline constexpr wchar_t V_SYSTEM_HOST[] = L"V_SYSTEM_HOST";
 inline constexpr wchar_t V_SYSTEM_TARVIK_HD[] = L"V_SYSTEM_TARVIK_HD";
+
+/// Whether the value of a system's control or inquire type is a double.
+constexpr bool IsRealSystemType(std::int64_t type) {
+    return (type >= 7300 && type <= 7399) || (type >= 133072 && type <= 134072) || type == V_TEMPERATURE;
+}

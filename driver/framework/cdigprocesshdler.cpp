@@ -17,8 +17,6 @@ constexpr std::int64_t kWaitSliceMs = 500;
 /// The application's callback may hold a hook thread up for any time, so late events are not awaited for ever.
 constexpr ULONGLONG kLateEventsTimeoutMs = 2000;
 
-constexpr std::int64_t kSingleGrab = 1;
-
 } // namespace
 
 CDigProcessHdler::CDigProcessHdler(VDDeviceSystem& system, VDDigitizerInfo& digitizer, std::int64_t count,
@@ -239,7 +237,7 @@ CError CDigProcessHdler::QueueFirstGrab(std::size_t index, VDDriverThreadContext
     ProcessStartRecord record;
     {
         std::lock_guard guard(digitizer_.FirstLock());
-        system_.FillGrabDescriptor(digitizer_, kSingleGrab, kernelContextId_, record);
+        system_.FillGrabDescriptor(digitizer_, VDDeviceSystem::kProcessGrabMode, kernelContextId_, record);
         ProgramScaler(index, record.scaler, thread);
     }
     CError error;

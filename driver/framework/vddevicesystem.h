@@ -116,6 +116,9 @@ public:
 
     // What grab-and-process and the continuous grab need of the board.
 
+    /// The grab mode of each grab of a run, as opposed to a continuous grab.
+    static constexpr std::int64_t kProcessGrabMode = 1;
+
     /// Fills a grab request, all but its scaler block. Returns true for a continuous grab.
     virtual bool FillGrabDescriptor(VDDigitizerInfo& digitizer, std::int64_t grabMode, std::uint64_t kernelContextId,
                                     GrabRecord& record) = 0;

@@ -25,8 +25,6 @@ constexpr std::int64_t kType6766 = 6766;
 constexpr std::int64_t kType8096 = 8096;
 constexpr std::int64_t kSizeModifier = 0x20000000000;
 
-constexpr std::int64_t kAcquisitionStop = 6928;
-
 constexpr TypeRange kAnswerOne[] = {V_CHANNEL_NUM, V_SCAN_MODE, 4068, 4227, 4427, {5950, 5999}};
 constexpr TypeRange kAnswerZero[] = {
     V_SIGN,
@@ -294,7 +292,7 @@ bool VDDeviceSystem::StopCompanion(VDDigitizerInfo& digitizer, VDDriverThreadCon
     if (companion == nullptr || companion->GetMode() != V_AUTOMATIC) {
         return false;
     }
-    DigitizerControl(digitizer.GetProperty01(), kAcquisitionStop, TypedValue::FromInt64(V_DEFAULT), thread);
+    DigitizerControl(digitizer.GetProperty01(), V_ACQUISITION_STOP, TypedValue::FromInt64(V_DEFAULT), thread);
     return true;
 }
 

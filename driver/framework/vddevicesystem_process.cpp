@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t kProcessContextLevel = 254;
-constexpr std::int64_t kSingleGrab = 1;
-
 class ProcessCommand {
 public:
     ProcessCommand(VDDeviceSystem& system, VDDigitizerInfo& digitizer, std::span<const HostId> bufferIds,
@@ -124,7 +121,8 @@ private:
             // The number of another system's buffer may well name one of this system.
             auto record = system_.FindBuffer(number);
             if (!record || record->descriptor.hostVisibleId != buffer.Target() ||
-                system_.ValidateGrabBuffer(digitizer, number, kSingleGrab, thread_) == kNotSupported) {
+                system_.ValidateGrabBuffer(digitizer, number, VDDeviceSystem::kProcessGrabMode, thread_) ==
+                    kNotSupported) {
                 return Fail(errors::InvalidBufferFormatOrSize);
             }
             special_ = special_ || system_.IsSpecialProcessBuffer(digitizer, number, thread_);

@@ -7,6 +7,7 @@
 #include "foundation/clog.h"
 #include "foundation/format.h"
 #include "host/calls.h"
+#include "host/constants.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ std::optional<std::int64_t> VDDeviceSystem::InquireOwnSystemValue(std::int64_t t
         return ownedHostSystemId_.load();
     case V_ADAPTER_INDEX: {
         const HostId owned = ownedHostSystemId_;
-        return IsRealObjectId(owned) ? HostSystemInquire(owned, V_NUMBER, nullptr) : -1;
+        return (owned & ~V_DEFAULT) != 0 ? HostSystemInquire(owned, V_NUMBER, nullptr) : -1;
     }
     case V_ALLOCATED_DIGITIZER_NUM:
         return digitizers_.RecordCount();
