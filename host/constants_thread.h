@@ -14,6 +14,8 @@ inline constexpr std::int64_t V_THREAD_COMMANDS_ABORT = 1810;
 inline constexpr std::int64_t V_THREAD_ENABLED = 1813;
 inline constexpr std::int64_t V_THREAD_SETTING_1815 = 1815;
 inline constexpr std::int64_t V_THREAD_SETTING_1819 = 1819;
+inline constexpr std::int64_t V_THREAD_CONTROL_2435 = 2435;
+inline constexpr std::int64_t V_THREAD_CONTROL_2436 = 2436;
 
 // Init flags of an event: one state and one reset mode. The states are also the results of a wait.
 inline constexpr std::int64_t V_SIGNALED = 0x10;

@@ -62,7 +62,8 @@ std::wstring ReadLine(std::FILE* file) {
 
 /// Reads up to the line that begins the next section.
 std::optional<std::wstring> ReadSection(std::FILE* file) {
-    std::wstring text = std::wstring(kRegisterSectionLine) + L'\n';
+    std::wstring text(kRegisterSectionLine);
+    text += L'\n';
     const std::wstring end = std::wstring(kEndLine) + L'\n';
     for (SkipComments(file); PeekChar(file) != '['; SkipComments(file)) {
         const std::wstring line = ReadLine(file);

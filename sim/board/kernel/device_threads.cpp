@@ -6,8 +6,6 @@ namespace sim {
 namespace {
 
 constexpr std::int64_t kDefaultTimeoutMs = 20'000;
-constexpr std::int64_t kContextControl2435 = 2435;
-constexpr std::int64_t kContextControl2436 = 2436;
 
 /// Looking at an auto-reset event resets it, so it is set again.
 std::int64_t EventState(HANDLE event) {
@@ -27,8 +25,8 @@ Status Device::Serve(ContextAllocRecord& record) {
     record.contextId = Machine::Instance().NewId();
     contexts_[record.contextId] = {{V_TIMEOUT, kDefaultTimeoutMs},
                                    {V_THREAD_PRIORITY, record.level},
-                                   {kContextControl2435, 0},
-                                   {kContextControl2436, 0}};
+                                   {V_THREAD_CONTROL_2435, 0},
+                                   {V_THREAD_CONTROL_2436, 0}};
     return kDone;
 }
 

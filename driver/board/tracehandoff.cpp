@@ -1,0 +1,82 @@
+#include "driver/board/tracehandoff.h"
+
+#include "driver/command/kernelrequest.h"
+#include "driver/kernel/logviewermessage.h"
+#include "foundation/clog.h"
+#include "foundation/process.h"
+#include "host/constants_system.h"
+
+namespace {
+
+using Block = SystemParameterBlock;
+
+struct SwitchWord {
+    std::uint8_t traceSwitch;
+    std::uint32_t Block::*word;
+    std::uint32_t Block::*otherWord = &Block::traceAll; ///< Turns the switch on as well.
+};
+
+constexpr SwitchWord kSwitchWords[] = {
+    {0, &Block::traceSwitch0},   {1, &Block::traceSwitch1},   {2, &Block::traceSwitch2},
+    {4, &Block::traceSwitch4},   {6, &Block::traceSwitch6},   {7, &Block::traceSwitch7},
+    {8, &Block::traceSwitch8},   {9, &Block::traceSwitch9},   {10, &Block::traceSwitch10},
+    {11, &Block::traceSwitch11}, {13, &Block::traceSwitch13}, {15, &Block::traceSwitch15, &Block::traceSwitch15Too},
+    {17, &Block::traceSwitch17}, {19, &Block::traceSwitch19}, {23, &Block::traceSwitch23},
+    {25, &Block::traceSwitch25}, {26, &Block::traceSwitch26}, {29, &Block::traceSwitch29},
+};
+
+/// Answers 0 for a failed request, and leaves the thread's error as it was.
+std::int64_t InquireQuietly(const KernelDeviceHeader& device, std::int64_t type, VDDriverThreadContext& thread) {
+    ThreadError earlier = thread.TakeError();
+    SystemInquireRecord record;
+    record.type = type;
+    CError error;
+    KernelRequest::SystemInquire(device, record, error, thread);
+    thread.ClearError();
+    thread.RestoreError(std::move(earlier));
+    return error.HasError() ? 0 : record.value;
+}
+
+HWND FindOrStartViewer() {
+    if (const HWND window = FindWindowW(nullptr, LogViewerMessage::kWindowTitle)) {
+        return window;
+    }
+    const UniqueHandle viewer = StartProcess({.commandLine = L"\"DriverLogViewer.EXE\""});
+    if (!viewer) {
+        return nullptr;
+    }
+    WaitForInputIdle(viewer.get(), INFINITE);
+    return FindWindowW(nullptr, LogViewerMessage::kWindowTitle);
+}
+
+void ShowInViewer(LogViewerMessage message) {
+    if (const HWND window = FindOrStartViewer()) {
+        COPYDATASTRUCT data{LogViewerMessage::kDataKind, sizeof message, &message};
+        SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    }
+}
+
+} // namespace
+
+void HandOffTraceRing(const KernelDeviceHeader& device, const SystemParameterBlock& parameters,
+                      VDDriverThreadContext& thread) {
+    if (parameters.traceHandOff == 0 || CLog::Instance().Ring() != nullptr) {
+        return;
+    }
+    const std::uint64_t address = InquireQuietly(device, V_TRACE_BUFFER_ADDRESS, thread);
+    if (address == 0) {
+        return;
+    }
+    const auto size = static_cast<std::uint32_t>(InquireQuietly(device, V_TRACE_BUFFER_SIZE, thread));
+    CLog& log = CLog::Instance();
+    if (size == 0 || log.AttachBuffer(reinterpret_cast<void*>(address), size) != 0) {
+        return;
+    }
+
+    ShowInViewer({parameters.logViewerWord, address, log.Ring()->viewerValue});
+    for (const auto& [traceSwitch, word, otherWord] : kSwitchWords) {
+        if (parameters.*word != 0 || parameters.*otherWord != 0) {
+            log.SetSwitch(TraceSwitch{traceSwitch}, true);
+        }
+    }
+}
