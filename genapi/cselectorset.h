@@ -32,7 +32,10 @@ public:
 private:
     struct Digit {
         IValue* selector = nullptr;
+        /// The value to restore.
         std::optional<std::int64_t> original;
+        /// Which of its possible values the selector has; none while the set leaves it alone.
+        std::optional<std::uint64_t> position;
         bool listed = false;
     };
 

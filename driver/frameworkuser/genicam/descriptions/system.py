@@ -1,0 +1,77 @@
+"""The features of a system."""
+
+from constants import SWITCH, numbered
+from model import RO, RW, Description, category, enumeration, integer, real, text
+
+CATEGORIES = [
+    category("f_ActionGroupSet", "Action group settings", "Actions that are sent to several devices at once."),
+    category("f_DVYXSettings", "DVYX related settings", "How a distributed system is reached.", [
+        enumeration("V_DISTRIBUTED_VYX_PROTOCOL", 1055, RO, "How the application reaches a distributed system.",
+                    entries="V_DVYX_NOT_USED V_DVYX_PCIE V_DVYX_SHM V_DVYX_TCPIP"),
+        text("V_DISTRIBUTED_VYX_REMOTE_COMPUTER_NAME", 7704, RO,
+             "The name of the computer that a distributed system runs on."),
+        enumeration("V_DISTRIBUTED_VYX_TYPE", 1054, RO, "Whether the system is distributed, and where its server runs.",
+                    entries="V_DVYX_LOCAL_HOST V_DVYX_NOT_USED V_DVYX_REMOTE"),
+    ]),
+    category("f_DigIOSet", "Digital I/O settings", "The board's digital inputs and outputs."),
+    category("f_HardAvailResource", "Hardware resources available",
+             "What the board offers, and how buffers are allocated on it.", [
+        enumeration("V_ALLOCATION_OVERSCAN", 32768, RW,
+                    "Whether image buffers are allocated with a border for neighbourhood operations.", entries=SWITCH),
+        integer("V_ALLOCATION_OVERSCAN_SIZE", 32769, RW,
+                "The width of the border around newly allocated image buffers.", unit="Pixels"),
+        enumeration("V_DCF_SUPPORTED", 2050, RO, "Whether digitizers can be configured from DCF files.",
+                    entries="V_TRUE"),
+        integer("V_DEFAULT_PITCH_BYTE_MULTIPLE", 2294, RW,
+                "The multiple to which the pitch of new buffers is rounded up.", unit="Bytes"),
+        integer("V_DIGITIZER_NUM", 2004, RO, "The number of digitizers that can be allocated on the system."),
+        integer("V_DISPLAY_OUTPUT_NUM", 2001, RO, "The number of display outputs of the board."),
+        integer("V_MEMORY_SIZE", 2323, RO, "The size of the board's memory.", unit="Mbytes"),
+        integer("V_PROCESSOR_NUM", 2006, RO, "The number of processors on the board."),
+        integer("V_UART_PRESENT", 2132, RO, "The number of serial ports on the board."),
+        enumeration("V_WATCHDOG_PRESENT", 2378, RO, "Whether the board has a watchdog timer.",
+                    entries="V_FALSE V_TRUE"),
+    ]),
+    category("f_HardHealth", "Hardware health", "The readings of the board's sensors.", [
+        real("V_TEMPERATURE", 5136, RO, "The temperature of the board.", unit="Celsius"),
+        real("V_TEMPERATURE_CPU", 7312, RO, "The temperature of the processor.", unit="Celsius"),
+    ]),
+    category("f_HardId", "Hardware identification", "What identifies the board and its firmware.", [
+        integer("V_BOARD_REVISION", 2015, RO, "The hardware revision of the board."),
+        enumeration("V_BOARD_TYPE", 2014, RO, "The model of the board.", entries="V_TARVIK_HD"),
+        enumeration("V_EXTENDED_INIT_FLAG", 6705, RO, "The initialisation flag that the system was allocated with.",
+                    entries="V_COMPLETE V_DEFAULT"),
+        integer("V_FIRMWARE_BUILDDATE", 2345, RO, "The date on which the board's firmware was built.",
+                representation="HexNumber"),
+        integer("V_FIRMWARE_REVISION", 2155, RO, "The revision of the board's firmware.", representation="HexNumber"),
+        enumeration("V_GENICAM_AVAILABLE", 1079, RO, "Whether features can be accessed by name on this system.",
+                    entries="V_FALSE V_TRUE"),
+        integer("V_INSTALLED_SYSTEM_DEVICE_COUNT", 25500, RO, "The number of boards of this kind in the computer."),
+        enumeration("V_LOCATION", 1048, RO, "Whether the system runs in this process or on a remote computer.",
+                    entries="V_LOCAL V_REMOTE"),
+        enumeration("V_NUMBER", 1009, RO, "The device number of the board.", entries=numbered("V_DEV", 16)),
+        integer("V_OWNER_APPLICATION", 1100, RO, "The identifier of the application that the system belongs to."),
+        text("V_SERIAL_NUMBER", 7703, RO, "The serial number of the board."),
+        text("V_SYSTEM_DESCRIPTOR", 7701, RO, "The descriptor that the system was allocated with."),
+        enumeration("V_SYSTEM_TYPE", 2000, RO, "The family of the board.", entries="V_SYSTEM_TARVIK_HD_TYPE"),
+    ]),
+    category("f_RotDecSet", "Rotary decoder settings", "The board's rotary decoders."),
+    category("f_ThreadTimeoutSet", "Thread and timeout settings",
+             "How calls and hooks are run, and how long they may take.", [
+        enumeration("V_ASYNCHRONOUS_CALL_SUPPORT", 4376, RO,
+                    "Whether calls can return before the system has carried them out.", entries="V_YES"),
+        integer("V_CURRENT_THREAD_ID", 1103, RO, "The identifier of the calling thread on this system."),
+        enumeration("V_MODIFIED_BUFFER_HOOK_MODE", 2447, RW,
+                    "Whether modified-buffer hooks run on one thread or on several.",
+                    entries="V_DEFAULT V_MULTI_THREAD V_SINGLE_THREAD"),
+        enumeration("V_THREAD_MODE", 1804, RW, "Whether calls wait until the system has carried them out.",
+                    entries="V_ASYNCHRONOUS V_DEFAULT V_SYNCHRONOUS"),
+        integer("V_TIMEOUT", 2077, RW, "How long a call waits for the system before it fails.", unit="Sec"),
+    ]),
+    category("f_TriggerOverEthernet", "Trigger-over-Ethernet settings", "Triggers that are sent over a network."),
+    category("f_UARTSet", "UART settings", "The board's serial ports."),
+    category("f_WatchdogSet", "Watchdog settings", "The board's watchdog timer."),
+    category("f_countTimerSet", "Timer and counter settings", "The board's timers and counters."),
+]
+
+DESCRIPTION = Description("VsysControl", "6F1B7C52-93D4-4E0A-B8A1-2C5D7E30F941", CATEGORIES)
