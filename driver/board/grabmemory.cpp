@@ -63,6 +63,13 @@ std::uint32_t LayoutOfBufferFormat(std::int64_t attributes) {
     }
 }
 
+bool IsInDeviceMemory(std::int64_t attributes) {
+    constexpr std::int64_t kMemoryBanks = 0x70000000000000;
+    if ((attributes & V_VIDEO_MEMORY) != 0)
+        return true;
+    return (attributes & V_HOST_MEMORY) == 0 && (attributes & (V_BOARD_MEMORY_MASK | kMemoryBanks)) != 0;
+}
+
 void MarkSdiBuffer(HostId buffer, const CHwSpecDigProperties& properties) {
     constexpr std::int64_t kStandardDefinition = 1;
     constexpr std::int64_t kHighDefinition = 2;

@@ -35,6 +35,9 @@ std::uint32_t LayoutOfScalerFormat(std::uint32_t format);
 /// The pixel layout of a buffer's format, or 0 for one that the board cannot write.
 std::uint32_t LayoutOfBufferFormat(std::int64_t attributes);
 
+/// Whether a buffer with these attributes lies in the memory of a board or a display adapter.
+bool IsInDeviceMemory(std::int64_t attributes);
+
 /// Tells the host which kind of SDI signal the pixels of a buffer come from.
 void MarkSdiBuffer(HostId buffer, const CHwSpecDigProperties& properties);
 

@@ -35,6 +35,7 @@ public:
     void Join();
 
     std::uint64_t HookType() const { return hookType_; }
+    const HookHandler* Handler() const { return handler_.get(); }
     DWORD ThreadId() const { return threadId_; }
     bool IsCurrent() const { return threadId_ == GetCurrentThreadId(); }
     bool IsPublished() const { return published_; }

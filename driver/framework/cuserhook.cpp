@@ -47,11 +47,12 @@ bool CUserHook::StartHookThread(std::uint64_t hookType, std::shared_ptr<HookHand
     return true;
 }
 
-bool CUserHook::StopHookThread(std::uint64_t hookType) {
+bool CUserHook::StopHookThread(std::uint64_t hookType, const HookHandler* handler) {
     Trace(*this, HookTrace::Stop, {Tag("TYPE"), hookType});
     std::unique_lock guard(lock_);
     auto record = active_.TakeFirst([&](const CHookThread& candidate) {
-        return candidate.HookType() == hookType && (candidate.IsPublished() || candidate.IsCurrent());
+        return candidate.HookType() == hookType && (!handler || candidate.Handler() == handler) &&
+               (candidate.IsPublished() || candidate.IsCurrent());
     });
     if (!record) {
         return false;

@@ -33,9 +33,9 @@ public:
     /// Returns false, with an error recorded, when there is no such thread afterwards.
     bool StartHookThread(std::uint64_t hookType, std::shared_ptr<HookHandler> handler, HostId hostObject,
                          VDDriverThreadContext& thread);
-    /// Stops the oldest thread of the type, and returns false when there is none. It waits for a handler in progress,
-    /// unless that handler is the caller; so hold no lock that a handler may want.
-    bool StopHookThread(std::uint64_t hookType);
+    /// Stops the oldest thread of the type, among those of `handler` if given, and returns false when there is none. It
+    /// waits for a handler in progress, unless that handler is the caller; so hold no lock that a handler may want.
+    bool StopHookThread(std::uint64_t hookType, const HookHandler* handler = nullptr);
     /// Stops every thread but the caller's.
     void StopAllHookThreads();
 

@@ -13,6 +13,10 @@ inline constexpr std::uint32_t kPixelCodeUyvy = 67;
 inline constexpr std::uint32_t kPixelCodeYuyv = 68;
 inline constexpr std::uint32_t kPixelCode69 = 69;
 
+constexpr std::int64_t BytesPerPixel(std::uint32_t pixelCode) {
+    return pixelCode == kPixelCodeUyvy || pixelCode == kPixelCodeYuyv ? 2 : 4;
+}
+
 /// Added to a pixel code for the scaler's own buffers.
 inline constexpr std::uint32_t kScalerBufferFlag = 0x80000000;
 
