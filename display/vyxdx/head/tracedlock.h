@@ -1,0 +1,23 @@
+#pragma once
+
+#include "display/vyxdx/head/displaytracer.h"
+#include "foundation/criticalsection.h"
+
+#include <mutex>
+
+/// A critical section whose use shows in the trace. Use it with `std::lock_guard`.
+class TracedLock {
+public:
+    void lock() {
+        TraceLockEvent(trace_code::kLock);
+        section_.lock();
+    }
+
+    void unlock() {
+        section_.unlock();
+        TraceLockEvent(trace_code::kUnlock);
+    }
+
+private:
+    CriticalSection section_;
+};
