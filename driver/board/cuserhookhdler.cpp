@@ -40,6 +40,7 @@ bool CUserHookHdler::IsValid() const {
 }
 
 void CUserHookHdler::CountGrab() {
+    std::lock_guard abortGuard(abortLock_);
     std::lock_guard guard(lock_);
     if (closed_)
         return;

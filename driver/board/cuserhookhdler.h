@@ -33,8 +33,9 @@ public:
     /// counted in between.
     template <typename Cancel>
     void AbortGrabs(Cancel cancel) {
-        std::lock_guard guard(lock_);
+        std::lock_guard abortGuard(abortLock_);
         cancel();
+        std::lock_guard guard(lock_);
         ++abortCount_;
         ForgetGrabs();
         abort_.Set();
@@ -81,6 +82,7 @@ private:
     CHwSpecDigProperties& properties_;
     UserHookSignal& frameHook_;
 
+    CriticalSection abortLock_; ///< Taken before `lock_`. The end of a grab does not need it.
     CriticalSection lock_;
     GrabEvent frameStart_{CreateManualResetEvent()}; ///< This board never sets it.
     GrabEvent frameEnd_{CreateManualResetEvent()};

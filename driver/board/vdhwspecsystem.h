@@ -35,6 +35,9 @@ public:
     std::int64_t SystemInquire(std::int64_t type, void* result, VDDriverThreadContext& thread) override;
     std::int64_t Command0008() override;
 
+    /// The board has no manifest of descriptions.
+    void ReadManifestTable(std::int64_t, VDDriverThreadContext&) override {}
+
     // Buffer operations.
 
     std::int64_t BufferAllocChild(std::int64_t parent, std::int64_t band, std::int64_t offsetX, std::int64_t offsetY,

@@ -43,7 +43,7 @@ const BoardHook* FindBoardHook(std::int64_t hookType, const CHwSpecDigProperties
 }
 
 bool IsFeatureHook(std::int64_t hookType) {
-    return hookType == V_FEATURE_CHANGE || hookType == || hookType == ;
+    return hookType == V_FEATURE_CHANGE || hookType == V_FEATURE_CHANGE_BY_CLIENT || hookType == V_FEATURE_CHANGE_ALL;
 }
 
 void FillSlot(VDHwSpecDigitizerInfo& digitizer, HookSlot& slot, void* function, void* userData) {
