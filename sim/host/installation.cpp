@@ -13,9 +13,13 @@ void SetMachineValue(const wchar_t* key, const wchar_t* name, const std::wstring
     RegSetKeyValueW(HKEY_LOCAL_MACHINE, key, name, REG_SZ, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
 }
 
-void ProvideFolder(const wchar_t* variable, const std::filesystem::path& folder) {
+void MakeFolder(const std::filesystem::path& folder) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
+}
+
+void ProvideFolder(const wchar_t* variable, const std::filesystem::path& folder) {
+    MakeFolder(folder);
     // This reaches the C runtime's copy of the environment as well as the process's.
     _wputenv_s(variable, folder.c_str());
 }
@@ -30,6 +34,7 @@ void ProvideInstallation() {
     const std::filesystem::path data = root / L"data";
     ProvideFolder(L"VYX_PATH", root);
     ProvideFolder(L"VYX_GENICAM_PATH", data / L"genicam");
+    MakeFolder(data / L"genicam" / L"v3_1");
     ProvideFolder(L"VYX_XML_REPOSITORY", data / L"xml");
     SetMachineValue(kInstallKey, L"InstallDir", root);
     SetMachineValue(kBoardKey, L"DCFPATH", data / L"dcf");
