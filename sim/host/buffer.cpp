@@ -1,8 +1,21 @@
 #include "sim/host/buffer.h"
 
+#include "host/owners.h"
+
 #include <mutex>
 
 namespace sim {
+namespace {
+
+/// The event of a plain grab can arrive after its buffer has joined a processing list. It has no index in that list.
+bool IsProcessEvent(HostId event) {
+    const HostErrorScope noIndexIsNoError;
+    std::int64_t index = -1;
+    HostBufferGetHookInfo(event, V_BUFFER_INDEX, &index);
+    return index >= 0;
+}
+
+} // namespace
 
 Buffer::Buffer(std::int64_t attributes, HostId ownerSystem, std::initializer_list<Setting> settings)
     : Object(BufferType(attributes), ownerSystem, settings) {}
@@ -66,7 +79,7 @@ void Buffer::RunProcessHook(Hook ProcessHooks::*which, std::int64_t hookType, Ho
     std::unique_lock guard(processLock_);
     const Hook hook = processHooks_.*which;
     guard.unlock();
-    if (hook.function)
+    if (hook.function && (which != &ProcessHooks::application || IsProcessEvent(event)))
         hook.function(hookType, event, hook.userData);
 }
 
