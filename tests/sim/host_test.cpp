@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 using namespace test;
 
 namespace {
@@ -55,6 +57,29 @@ TEST_F(Host, ASteppedTimerMovesOnlyWhenReadOrSleptOn) {
     const double start = HostTimerRead(V_DEFAULT, V_TIMER_READ_GLOBAL, nullptr);
     HostSleep(3'600'000);
     EXPECT_NEAR(HostTimerRead(V_DEFAULT, V_TIMER_READ_GLOBAL, nullptr) - start, 3600.5, 1e-9);
+}
+
+TEST_F(Host, TellsTheModuleWhenAnApplicationThreadEnds) {
+    const VyxSystem system = AllocSystem();
+    ASSERT_TRUE(NoError());
+    const std::size_t before = sim::LiveHostObjects().size();
+
+    std::thread([&] {
+        VsysInquire(system, V_DIGITIZER_NUM);
+        EXPECT_EQ(sim::LiveHostObjects().size(), before + 1) << "the module's object for this thread";
+    }).join();
+
+    EXPECT_EQ(sim::LiveHostObjects().size(), before);
+}
+
+TEST_F(Host, FreesAnObjectThatTheModuleCannotTakeIntoUse) {
+    // The first thread is the calling thread's object in the new system, and the second the system's hook thread.
+    sim::FailHostAllocation(2, V_THREAD);
+    const VyxSystem system = AllocSystem();
+
+    EXPECT_TRUE(FailedWith(2854, 2));
+    EXPECT_FALSE(system);
+    EXPECT_TRUE(AllocSystem());
 }
 
 } // namespace
