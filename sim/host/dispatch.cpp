@@ -47,7 +47,9 @@ std::optional<std::int64_t> InquireOverride(HostId object, std::int64_t type, vo
     if (!instruments.active)
         return std::nullopt;
     std::unique_lock guard(instruments.lock);
-    const auto found = instruments.handlers.find({object, type});
+    auto found = instruments.handlers.find({object, type});
+    if (found == instruments.handlers.end())
+        found = instruments.handlers.find({kAnyHostObject, type});
     if (found == instruments.handlers.end())
         return std::nullopt;
     const auto handler = found->second;

@@ -71,6 +71,9 @@ VYX_API void RecordHostControls(bool record);
 VYX_API std::vector<HostControl> HostControlLog(std::int64_t type);
 /// Calls `observer` at the start of every control call, while an address given as its value is still valid.
 VYX_API void ObserveHostControls(std::function<void(const HostControl&)> observer);
+/// In `OverrideHostInquire`: every object that has no handler of its own, also one that is allocated later.
+inline constexpr HostId kAnyHostObject = -1;
+
 /// Lets `handler` answer an inquire type of an object (V_DEFAULT for the application) in the host's place. It receives
 /// the result's address, and what it returns the call returns. An empty handler gives the type back to the host.
 VYX_API void OverrideHostInquire(HostId object, std::int64_t type, std::function<std::int64_t(void*)> handler);

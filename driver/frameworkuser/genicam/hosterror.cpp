@@ -41,12 +41,20 @@ std::wstring InquireErrorText(std::int64_t type) {
 } // namespace
 
 QuietHostScope::Setting::Setting(std::int64_t type, std::int64_t value) : type_(type) {
-    HostAppInquireEx(V_DEFAULT, type_, &saved_);
-    HostAppControl(V_DEFAULT, type_, value);
+    // A value that is already in place may be another thread's. Restoring it after that thread has put the
+    // application's own back would leave it changed for good.
+    std::int64_t current = 0;
+    HostAppInquireEx(V_DEFAULT, type_, &current);
+    if (current != value) {
+        saved_ = current;
+        HostAppControl(V_DEFAULT, type_, value);
+    }
 }
 
 QuietHostScope::Setting::~Setting() {
-    HostAppControl(V_DEFAULT, type_, saved_);
+    if (saved_) {
+        HostAppControl(V_DEFAULT, type_, *saved_);
+    }
 }
 
 QuietHostScope::QuietHostScope() : printing_(V_ERROR_PRINT, V_FALSE), setting15022_(V_APP_SETTING_15022, V_DISABLE) {}

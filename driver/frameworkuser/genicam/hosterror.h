@@ -3,6 +3,7 @@
 #include "host/owners.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 /// Brackets host calls whose failures the caller deals with itself: the host neither prints nor hooks them, and the
@@ -18,7 +19,7 @@ class QuietHostScope {
 
     private:
         const std::int64_t type_;
-        std::int64_t saved_ = 0;
+        std::optional<std::int64_t> saved_;
     };
 
 public:

@@ -1,0 +1,217 @@
+// What no command of this board reaches, on a GenICam layer of the test's own.
+
+#include "driver/command/cvddevicedriverwrapper.h"
+#include "driver/frameworkuser/genicam/genicamcontrol.h"
+#include "driver/frameworkuser/genicam/vdgenicamdevicesystem.h"
+#include "driver/frameworkuser/genicam/vyxgenicamfeaturebag.h"
+#include "tests/driver/genicam/camerafixture.h"
+#include "tests/genapi/fakedevice.h"
+
+#include <future>
+#include <sstream>
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// The GenICam layer without a board above it.
+class BareSystem : public VDGeniCamDeviceSystem {
+public:
+    BareSystem() : VDGeniCamDeviceSystem(L"", 0, 0, nullptr) {}
+
+    void ReadManifestTable(std::int64_t, VDDriverThreadContext&) override {}
+    bool FillGrabDescriptor(VDDigitizerInfo&, std::int64_t, std::uint64_t, GrabRecord&) override { return false; }
+    void ProgramGrabScaler(VDBufferInfo&, VDDigitizerInfo&, ScalerBlock&, std::int64_t, std::int64_t,
+                           VDDriverThreadContext&) override {}
+    std::int64_t ValidateGrabBuffer(std::int64_t, std::int64_t, std::int64_t, VDDriverThreadContext&) override {
+        return kNotSupported;
+    }
+    std::int64_t BoardBufferAttributeMask() const override { return 0; }
+    std::int64_t FilterBufferAttributes(std::int64_t) const override { return 0; }
+    void ValidateBufferAttributes(BufferAllocation&, CError&) override {}
+    void ValidateBufferFormat(const BufferAllocation&, CError&) override {}
+
+    std::int64_t AddDigitizer(std::shared_ptr<VDDigitizerInfo> record) { return digitizers_.Insert(std::move(record)); }
+    void SetHostId(HostId id) { hostSystemId_ = id; }
+};
+
+class GenICamLayer : public FeatureSimulation {
+protected:
+    void SetUp() override {
+        FeatureSimulation::SetUp();
+        thread_ = GetCallingThreadContext(0);
+        ASSERT_NE(thread_, nullptr);
+        thread_->ClearError();
+        layer_.emplace().SetHostId(system_);
+    }
+
+    /// A control over the fixture's description, whose registers all read 0 at first.
+    std::shared_ptr<GenICamControl> MakeCamera(HostId object, NodeMapKind kind = NodeMapKind::Digitizer) {
+        const auto port = std::make_shared<FakeDevice>("");
+        auto nodeMap = std::make_shared<GenApi::CNodeMapRef>();
+        nodeMap->_Attach(FakeDevice::Factory(kCameraDescription).CreateNodeMap());
+        auto control = std::make_shared<GenICamControl>(*layer_, object, 0, kind);
+        control->ConnectNodeMap(std::move(nodeMap), port, "Device", false);
+        return control;
+    }
+
+    /// Enters a digitizer that has these feature lines, and returns its number.
+    std::int64_t AddDigitizer(const std::vector<std::wstring>& lines) {
+        const auto record =
+            std::make_shared<VDDigitizerInfo>(0, L"", 0, std::make_shared<DigitizerRequest>(), DcfRegisterImage{});
+        record->SetNameList(lines);
+        return layer_->AddDigitizer(record);
+    }
+
+    std::int64_t Bind(std::int64_t digitizer) {
+        return layer_->DigitizerControl(digitizer, V_HOST_ID, TypedValue::FromInt64(digitizer_), *thread_);
+    }
+
+    VDDriverThreadContext* thread_ = nullptr;
+    std::optional<BareSystem> layer_;
+};
+
+TEST_F(GenICamLayer, FeatureLinesAllRunAndTheFirstErrorStands) {
+    const std::int64_t digitizer = AddDigitizer({
+        L"\"VdigControl:V_GRAB_MODE\"   \"V_ASYNCHRONOUS\"",
+        L"VdigControl:Nothing 1",
+        L"VdigControl:V_GRAB_TIMEOUT 0",
+        L"VdigControl:V_GRAB_TIMEOUT 700",
+        L"VdigControl:V_GRAB_TIMEOUT 8 00",
+        L"VdigControl:V_GRAB_TIMEOUT:More 900",
+        L"V_GRAB_TIMEOUT 1000",
+    });
+    EXPECT_EQ(Bind(digitizer), 0);
+    EXPECT_EQ(thread_->ErrorCode(), errors::FeatureNotFound.code);
+    EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_MODE), V_ASYNCHRONOUS);
+    EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_TIMEOUT), 700);
+
+    const std::wstring lines[] = {L"VdigControl:V_GRAB_TIMEOUT 50"};
+    for (const wchar_t* filter : {L"VsysControl", L"VdigControl:V_GRAB_MODE", L"VdigControl:V_GRAB_TIMEOUT:More"})
+        layer_->ApplyFeatureStrings(lines, filter, digitizer_, *thread_);
+    EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_TIMEOUT), 700);
+    layer_->ApplyFeatureStrings(lines, L"VdigControl:V_GRAB_TIMEOUT", digitizer_, *thread_);
+    EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_TIMEOUT), 50);
+}
+
+TEST_F(GenICamLayer, ManifestEntriesAreReadByIndex) {
+    const std::int64_t digitizer = AddDigitizer({});
+    ASSERT_EQ(Bind(digitizer), kSuccess);
+    const auto control = layer_->FindControl(digitizer_, kDigitizerNodeMap);
+    control->AddManifestEntry({});
+    control->AddManifestEntry({L"local:camera.zip", {10, 20, 30, 40, 50}, {1, 2, 3}});
+
+    const auto inquire = [&]<typename T>(std::int64_t type, T result) {
+        EXPECT_EQ(layer_->DigitizerInquire(digitizer, type, &result, *thread_), kSuccess);
+        return result;
+    };
+    EXPECT_EQ(inquire(V_MANIFEST_ENTRY_NUM, 0LL), 2);
+    EXPECT_EQ(inquire(5473, 0LL), 20);
+    EXPECT_EQ(inquire(V_MANIFEST_DIGEST + 1, std::array<std::uint8_t, 20>{})[2], 3);
+    EXPECT_EQ(inquire(V_MANIFEST_LOCATION + 1 + V_STRING_SIZE, 0LL), 17);
+    EXPECT_STREQ(inquire(V_MANIFEST_LOCATION + 1, std::array<wchar_t, 17>{}).data(), L"local:camera.zip");
+}
+
+TEST_F(GenICamLayer, TheRegistryKeepsTheFirstControlAndListsByFilter) {
+    const auto system = MakeCamera(0, NodeMapKind::System);
+    const auto first = MakeCamera(0);
+    const auto other = MakeCamera(0);
+    const auto shared = MakeCamera(0);
+    layer_->RegisterControl(3, kSystemNodeMap, system);
+    layer_->RegisterControl(5, kDigitizerNodeMap, first);
+    layer_->RegisterControl(5, kDigitizerNodeMap, other);
+    layer_->RegisterControl(6, kDigitizerNodeMap, other);
+    layer_->RegisterControl(-1, L"DCFInfo", shared);
+
+    EXPECT_EQ(layer_->FindControl(5, kDigitizerNodeMap), first);
+    EXPECT_EQ(layer_->FindControl(7, L"DCFInfo"), shared);
+    EXPECT_EQ(layer_->FindControl(7, kDigitizerNodeMap), nullptr);
+    EXPECT_THAT(layer_->ListNodeMaps(L"*", 0, -1), ElementsAre(shared, system, first, other));
+    EXPECT_THAT(layer_->ListNodeMaps(L"", 5, -1), ElementsAre(system, first));
+    EXPECT_THAT(layer_->ListNodeMaps(L"Info;dig;Vdig", 9, 6), ElementsAre(shared, other));
+    EXPECT_THAT(layer_->ListNodeMaps(L"vdig", 0, -1), IsEmpty());
+}
+
+TEST_F(GenICamLayer, AControlIsPublishedUnderThePathOfItsObject) {
+    VdigControl(digitizer_, V_OBJECT_NAME, L"Door");
+    const auto control = MakeCamera(digitizer_);
+    EXPECT_EQ(control->BuildDeviceKey(),
+              "System DirureRA 0{" + std::to_string(system_) + "}\\Digitizer 0{" + std::to_string(digitizer_) + "}");
+    EXPECT_EQ(control->GetDeviceUserName(), "Door");
+    EXPECT_EQ(control->GetNodeMapDescription().inquireFunction, "VdigInquire");
+
+    GenICamControl unconnected(*layer_, 0, 0, NodeMapKind::Digitizer);
+    EXPECT_THROW(unconnected.GetNodeMapDescription(), GenICam::LogicalErrorException);
+    EXPECT_FALSE(unconnected.ExecuteCommand("AcquisitionStart", thread_));
+    EXPECT_EQ(thread_->Error().freeTexts[0], L"The camera's node map is not yet initialized.");
+}
+
+TEST_F(GenICamLayer, AProxyThatWaitsPollsACommandUntilItIsDone) {
+    // A port whose command register keeps its value for two reads.
+    struct SlowDevice : FakeDevice {
+        using FakeDevice::FakeDevice;
+        void Read(void* buffer, std::int64_t address, std::int64_t length) override {
+            if (reads.size() == 2)
+                Put(address, 0);
+            FakeDevice::Read(buffer, address, length);
+        }
+    };
+    const auto device = std::make_shared<SlowDevice>(
+        "<Command Name='Go'><pValue>Register</pValue><CommandValue>1</CommandValue></Command>" +
+        RegisterXml("IntReg", "Register", 0, 8));
+    auto nodeMap = std::make_shared<GenApi::CNodeMapRef>();
+    nodeMap->_Attach(std::move(device->map));
+    GenICamProxy proxy(0, false);
+    proxy.ConnectNodeMap(nodeMap, device, "Device", true);
+
+    sim::StepHostTimer(0);
+    const double start = HostTimerRead(V_DEFAULT, V_TIMER_READ_GLOBAL, nullptr);
+    EXPECT_TRUE(proxy.ExecuteCommand("Go", thread_));
+    EXPECT_NEAR(HostTimerRead(V_DEFAULT, V_TIMER_READ_GLOBAL, nullptr) - start, 0.1, 0.001);
+
+    EXPECT_FALSE(proxy.ExecuteCommand("Register", thread_));
+    EXPECT_EQ(thread_->Error().freeTexts[0], L"Error writing to feature <Register>.");
+}
+
+TEST_F(GenICamLayer, TheWatchdogStopsAStreamThatNobodyGrabsFrom) {
+    const auto control = MakeCamera(digitizer_);
+    ASSERT_TRUE(control->AcquisitionStart(thread_));
+    std::promise<void> unlocked;
+    GenApi::Register(control->NodeMap()->_GetNode("TLParamsLocked"), [&](GenApi::INode*) { unlocked.set_value(); });
+
+    control->streamStopCheckPeriodMs = 1;
+    control->streamStopDelayMs = 0;
+    control->StartWatchdog();
+    ASSERT_EQ(unlocked.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    control->StopWatchdog();
+    std::int64_t lastCommand = 0;
+    control->AccessFeature("Started", lastCommand, nullptr);
+    EXPECT_EQ(lastCommand, 2);
+}
+
+TEST(FeatureBag, PrintsAsAPersistenceFile) {
+    CVyxFeatureBag bag;
+    bag.StoreToBag(*FakeDevice::Factory(kCameraDescription).CreateNodeMap());
+    std::ostringstream text;
+    text << bag;
+    EXPECT_THAT(text.str(), testing::StartsWith("# {05D8C294-F295-4dfb-9D01-096BD04049F4}\n"
+                                                "# GenApi persistence file (version 3.1.0)\n"
+                                                "# Device = Maker::VdigControl -- A camera -- Device version = 2.3.4"
+                                                " -- Product GUID = P -- Product version GUID = V\n"
+                                                "Width\t640\nGain\t2.5\n"));
+    EXPECT_EQ(FormatDoubleValue(123456789.0), "123456789");
+    EXPECT_EQ(FormatDoubleValue(1.0 / 3.0), "0.3333333333333333");
+    EXPECT_EQ(FormatDoubleValue(1e20), "1e+20");
+}
+
+TEST(NodeMapResources, TheFirstTagOfANameGivesItsKind) {
+    EXPECT_EQ(ParseNodeMapResourceName(L"_DIG_SYS_VYXID").kind, NodeMapKind::System);
+    EXPECT_EQ(ParseNodeMapResourceName(L"_DIG").kind, NodeMapKind::UnboundDigitizer);
+    EXPECT_EQ(ParseNodeMapResourceName(L"_BUF").kind, NodeMapKind::Buffer);
+    EXPECT_EQ(ParseNodeMapResourceName(L"_VYXID").kind, NodeMapKind::None);
+}
+
+} // namespace
+} // namespace test

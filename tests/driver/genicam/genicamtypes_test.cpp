@@ -1,0 +1,207 @@
+// The installation check, and the control and inquire types that the GenICam layer serves itself.
+
+#include "tests/driver/genicam/camerafixture.h"
+#include "tests/support/sandbox.h"
+
+namespace test {
+namespace {
+
+using testing::EndsWith;
+
+const std::wstring kParametersKey = kBoardKey + L"\\DirureRa\\Parameters";
+
+std::wstring Variable(const wchar_t* name) {
+    std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), value.size()));
+    return value;
+}
+
+using Installation = Simulation;
+
+TEST_F(Installation, NoSystemIsAllocatedWithoutIt) {
+    const TempFolder empty;
+    const struct {
+        const wchar_t* variable;
+        const wchar_t* value;
+        ErrorId error;
+        const wchar_t* text;
+    } cases[] = {
+        {L"VYX_GENICAM_PATH", nullptr, errors::GenICamEnvironmentError, L"VYX_GENICAM_PATH environment variable"},
+        {L"VYX_GENICAM_PATH", empty.Path().c_str(), errors::GenICamEnvironmentError, L"not properly installed."},
+        {L"VYX_XML_REPOSITORY", nullptr, errors::GenICamInitFailed, L"VYX_XML_REPOSITORY environment variable"},
+    };
+    for (const auto& [variable, value, error, text] : cases) {
+        const ScopedEnvironment changed(variable, value);
+        EXPECT_FALSE(AllocSystem());
+        EXPECT_TRUE(FailedWith(error));
+        EXPECT_TRUE(FailedSaying(error.code, text));
+    }
+    EXPECT_TRUE(AllocSystem());
+}
+
+TEST_F(Installation, TheEnvironmentIsPreparedOnce) {
+    const TempFolder repository;
+    const ScopedEnvironment xml(L"VYX_XML_REPOSITORY", repository.Path().c_str());
+    const std::wstring root = Variable(L"VYX_GENICAM_PATH") + L"\\v3_1";
+    const std::wstring programs = root + L"\\bin\\Win64_x64\\";
+    std::wstring upperCase = programs;
+    CharUpperW(upperCase.data());
+    sim::LoadModule();
+
+    const std::pair<std::wstring, std::wstring> paths[] = {
+        {L"C:\\windows\\", L"C:\\windows\\;" + programs},
+        {L"C:\\windows;", L"C:\\windows;" + programs},
+        {upperCase + L";C:\\windows", upperCase + L";C:\\windows"},
+    };
+    for (const auto& [before, after] : paths) {
+        const ScopedEnvironment path(L"PATH", before.c_str());
+        ASSERT_TRUE(AllocSystem());
+        EXPECT_EQ(Variable(L"PATH"), after);
+    }
+    EXPECT_EQ(Variable(L"GENICAM_ROOT"), root);
+    EXPECT_EQ(Variable(L"GENICAM_LOG_CONFIG_V3_1"), root + L"\\log/config/DebugLogging.properties");
+    EXPECT_EQ(Variable(L"GENICAM_CACHE_V3_1"), repository.Path() / L"Cache");
+    EXPECT_TRUE(is_directory(repository.Path() / L"Cache"));
+}
+
+TEST_F(Installation, ADescriptionThatCannotBeLoadedFailsTheDigitizer) {
+    ReplaceDigitizerDescription("<RegisterDescription>");
+    const VyxSystem system = AllocSystem();
+    EXPECT_FALSE(AllocDigitizer(system));
+    EXPECT_TRUE(FailedSaying(2933, L"GenICam exception occurred while allocating XMLs."));
+}
+
+using GenICamTypes = CameraSimulation;
+
+TEST_F(GenICamTypes, TheSystemDescribesItsGenICamSupport) {
+    EXPECT_EQ(VsysInquire(system_, V_GENICAM_AVAILABLE), V_TRUE);
+    EXPECT_EQ(InquireDouble(VsysInquire, system_, V_GENICAM_VERSION), 3.1);
+    EXPECT_EQ(VsysInquire(system_, V_SYS_INQUIRE_7707 + V_STRING_SIZE), 1);
+    EXPECT_NE(VsysInquire(system_, V_OBJECT_NODE_MAP), 0);
+
+    VsysControl(system_, V_COMMAND_WAIT_MODE + 0x10000, V_AUTOMATIC);
+    EXPECT_TRUE(NoError());
+    VsysControl(system_, V_COMMAND_WAIT_MODE, 2);
+    EXPECT_TRUE(FailedWith(errors::InvalidControlValue));
+    EXPECT_EQ(VsysInquire(system_, V_COMMAND_WAIT_MODE), V_AUTOMATIC);
+    VsysControl(system_, V_COMMAND_WAIT_MODE, V_DEFAULT);
+    EXPECT_EQ(VsysInquire(system_, V_COMMAND_WAIT_MODE), V_MANUAL);
+}
+
+TEST_F(GenICamTypes, ReloadedParametersReachOnlyNewNodeMaps) {
+    WriteRegistry(HKEY_LOCAL_MACHINE, kParametersKey, L"StreamStopCheckPeriodInMS", static_cast<std::uint32_t>(-4));
+    WriteRegistry(HKEY_LOCAL_MACHINE, kParametersKey, L"StreamStopDelayInMS", 3U);
+    VsysControl(system_, V_RELOAD_PARAMETERS, 0);
+    EXPECT_TRUE(FailedWith(errors::InvalidControlValue));
+    VsysControl(system_, V_RELOAD_PARAMETERS, V_DEFAULT);
+    EXPECT_TRUE(NoError());
+
+    const VyxDigitizer second = AllocDigitizer(system_, V_NTSC, V_DEV1);
+    EXPECT_EQ(VdigInquire(second, V_STREAM_STOP_CHECK_PERIOD), 10);
+    EXPECT_EQ(VdigInquire(second, V_STREAM_STOP_DELAY), 3);
+    EXPECT_EQ(VdigInquire(digitizer_, V_STREAM_STOP_DELAY), 1000);
+}
+
+TEST_F(GenICamTypes, ADigitizerKeepsItsStreamSettings) {
+    const std::array<std::int64_t, 3> cases[] = {
+        {V_STREAM_WATCHDOG_MODE, V_MANUAL, V_MANUAL},
+        {V_STREAM_WATCHDOG_MODE, V_DEFAULT, V_AUTOMATIC},
+        {V_STREAM_STOP_CHECK_PERIOD, -5, 0},
+        {V_STREAM_STOP_CHECK_PERIOD, V_DEFAULT, 1000},
+        {V_STREAM_STOP_DELAY, 250, 250},
+        {V_STREAM_STOP_DELAY, V_DEFAULT, 0},
+    };
+    for (const auto& [type, value, expected] : cases) {
+        VdigControl(digitizer_, type, value);
+        EXPECT_TRUE(NoError()) << type;
+        EXPECT_EQ(VdigInquire(digitizer_, type), expected) << type;
+    }
+    for (const std::int64_t type :
+         {V_STREAM_WATCHDOG_MODE, V_ACQUISITION_MODE, V_ACQUISITION_START, V_ACQUISITION_STOP, V_FEATURE_POLLING}) {
+        VdigControl(digitizer_, type, 2);
+        EXPECT_TRUE(FailedWith(errors::InvalidControlValue)) << type;
+    }
+    VdigControl(digitizer_, V_DIG_CONTROL_6935, 2);
+    EXPECT_TRUE(NoError());
+}
+
+TEST_F(GenICamTypes, ADigitizerNamesItsDeviceAndHasNoManifest) {
+    EXPECT_EQ(InquireText(VdigInquire, digitizer_, V_DEVICE_DISPLAY_NAME), L"Maker Model 7");
+    for (const std::int64_t type : {V_MANIFEST_ENTRY_NUM, V_STREAM_COUNTER + 4}) {
+        std::int64_t count = -1;
+        VdigInquire(digitizer_, type, &count);
+        EXPECT_EQ(count, 0);
+    }
+    for (const std::int64_t type : {V_MANIFEST_NUMBER + 79, V_MANIFEST_DIGEST, V_MANIFEST_LOCATION + V_STRING_SIZE}) {
+        VdigInquire(digitizer_, type);
+        EXPECT_TRUE(FailedWith(errors::InvalidManifestEntry)) << type;
+    }
+}
+
+TEST_F(GenICamTypes, SingleFrameModeIsTriedUntilTheGrabTimeout) {
+    VdigControl(digitizer_, V_GRAB_TIMEOUT, 20);
+    Set(L"TLParamsLocked", 1);
+    VdigControl(digitizer_, V_ACQUISITION_MODE, 1);
+    EXPECT_TRUE(FailedSaying(2930, L"\"AcquisitionMode\" feature. It cannot be written."));
+    EXPECT_EQ(VdigInquire(digitizer_, V_ACQUISITION_MODE), -1);
+
+    Set(L"TLParamsLocked", 0);
+    VdigControl(digitizer_, V_ACQUISITION_MODE, 1);
+    EXPECT_TRUE(NoError());
+    EXPECT_EQ(VdigInquire(digitizer_, V_ACQUISITION_MODE), 1);
+    SetText(L"AcquisitionMode", L"MultiFrame");
+    EXPECT_EQ(VdigInquire(digitizer_, V_ACQUISITION_MODE), 0);
+    VdigControl(digitizer_, V_ACQUISITION_MODE, V_DEFAULT);
+    EXPECT_EQ(GetText(L"AcquisitionMode"), L"Continuous");
+}
+
+TEST_F(GenICamTypes, StoppingWaitsForTheCameraAndRestoresItsSelector) {
+    VdigControl(digitizer_, V_ACQUISITION_START, V_ON_DEVICE);
+    EXPECT_EQ(Get(L"Started"), 1);
+
+    // The fixture's acquisition status is the digitizer's V_GRAB_IN_PROGRESS.
+    int reads = 0;
+    sim::OverrideHostInquire(digitizer_, V_GRAB_IN_PROGRESS,
+                             [&](void* result) { return *static_cast<std::int64_t*>(result) = ++reads < 3; });
+    VdigControl(digitizer_, V_ACQUISITION_STOP, V_DEFAULT);
+    EXPECT_TRUE(NoError());
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(GetText(L"AcquisitionStatusSelector"), L"FrameActive");
+    sim::OverrideHostInquire(digitizer_, V_GRAB_IN_PROGRESS, nullptr);
+}
+
+TEST_F(GenICamTypes, TheFeatureListNamesTheTypeOfEachSetting) {
+    SetText(L"Gain", L"0.1");
+    SetText(L"Label", L"");
+    VdigControl(digitizer_, V_FEATURE_LIST, V_DEFAULT);
+    EXPECT_EQ(InquireText(VdigInquire, digitizer_, V_FEATURE_LIST), L"INT_Width      \"640\"\n"
+                                                                    L"FLOAT_Gain      \"0.1\"\n"
+                                                                    L"BOOL_Mirror      \"0\"\n"
+                                                                    L"ENUM_Pattern      \"Off\"\n"
+                                                                    L"STR_Label      \"\"\n"
+                                                                    L"INT_Channel      \"0\"\n"
+                                                                    L"INT_Level      \"5\"\n"
+                                                                    L"INT_Channel      \"1\"\n"
+                                                                    L"INT_Level      \"5\"\n"
+                                                                    L"INT_Channel      \"1\"\n");
+}
+
+using BoardFeatureList = FeatureSimulation;
+
+TEST_F(BoardFeatureList, AFailedReadKeepsThePreviousTextAndTheSelectors) {
+    VdigControl(digitizer_, V_FEATURE_LIST, V_DEFAULT);
+    const std::wstring before = InquireText(VdigInquire, digitizer_, V_FEATURE_LIST);
+    EXPECT_THAT(before, EndsWith(L"\"\n"));
+
+    // A value that the enumeration has no name for, met while the selector is turned.
+    sim::OverrideHostInquire(digitizer_, V_GRAB_AUTOMATIC_INPUT_GAIN + V_LUMINANCE,
+                             [](void* result) { return *static_cast<std::int64_t*>(result) = 5; });
+    VdigControl(digitizer_, V_FEATURE_LIST, V_DEFAULT);
+    EXPECT_TRUE(FailedSaying(2933, L"GenICam exception occurred while storing streamable features to bag."));
+    EXPECT_EQ(InquireText(VdigInquire, digitizer_, V_FEATURE_LIST), before);
+    EXPECT_EQ(Get(L"f_analogControlsVGrabInputGainCombination_Selector"), V_NULL);
+    EXPECT_EQ(Get(L"f_ImageFormatAdjustmentVGrabInputGainCombination_Selector"), V_NULL);
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,110 @@
+#include "driver/frameworkuser/genicam/genicamvyxtransportlayer.h"
+#include "tests/driver/genicam/camerafixture.h"
+#include "tests/genapi/fakedevice.h"
+
+namespace test {
+namespace {
+
+using testing::StartsWith;
+
+constexpr std::int64_t kAvailability = CVyxTransportLayerBase::kAvailabilityBit;
+constexpr std::int64_t kUnknownType = 4999;
+
+std::int64_t ReadWord(GenApi::IPort& port, std::int64_t address) {
+    std::int64_t word = -1;
+    port.Read(&word, address, sizeof word);
+    return word;
+}
+
+using TransportLayer = FeatureSimulation;
+
+TEST(TLProxy, ClassifiesTypesWhateverTheirModifiers) {
+    using enum HostValueClass;
+    const VappTLProxy application(0);
+    const VbufTLProxy buffer(0);
+    const VdigTLProxy digitizer(0);
+    const VdispTLProxy display(0);
+    const VseqTLProxy sequence(0);
+    const VsysTLProxy system(0);
+    const std::tuple<const BaseTLProxy&, std::int64_t, HostValueClass> cases[] = {
+        {application, 15890 + V_NARROW_TEXT, String},
+        {application, V_CURRENT_APPLICATION, PresetZero},
+        {buffer, V_HOST_ADDRESS + V_BAND_2, Byte},
+        {buffer, V_MAX_VALUE, Double},
+        {digitizer, V_FORMAT + V_BOARD, String},
+        {digitizer, V_FORMAT + V_STRING_SIZE, PresetDefault},
+        {digitizer, 6650 + V_CH0, Double},
+        {digitizer, V_GRAB_INPUT_GAIN + V_CHROMINANCE, PresetDefault},
+        {digitizer, V_OWNER_SYSTEM + V_CAMERA, PresetZero},
+        {display, 8600 + INT64_MIN, PresetZero},
+        {sequence, 3712 + 0x1000000, Double},
+        {system, V_FIRMWARE_UPDATE + 0x30000, String},
+        {system, V_TEMPERATURE, Double},
+    };
+    for (const auto& [proxy, type, expected] : cases)
+        EXPECT_EQ(proxy.Classify(type), expected) << type;
+}
+
+TEST_F(TransportLayer, KnowsItsObject) {
+    CVyxTransportLayer<VdigTLProxy> port(digitizer_);
+    EXPECT_EQ(port.GetOwnerSystem(), system_.Get());
+    EXPECT_EQ(port.GetXmlFileName(), L"VdigControl_tarvik_hd.xml");
+    EXPECT_EQ(ReadWord(port, CVyxTransportLayerBase::kObjectTypeBit + kAvailability + 5), V_DIGITIZER);
+
+    const CVyxTransportLayer<VappTLProxy> unbound(0);
+    EXPECT_EQ(unbound.GetProxyObjectId(), -1);
+    EXPECT_EQ(unbound.GetXmlFileName(), L"");
+}
+
+TEST_F(TransportLayer, AProbeNeverThrowsAndAnAccessSaysWhatTheHostSaid) {
+    CVyxTransportLayer<VdigTLProxy> port(digitizer_);
+    for (const std::int64_t generation : {1, 0}) {
+        VappControl(V_DEFAULT, V_ERROR_GENERATION, generation);
+        EXPECT_EQ(ReadWord(port, kAvailability + V_SIZE_X), 1);
+        EXPECT_EQ(ReadWord(port, kAvailability + kUnknownType), 0);
+        const std::string text = Thrown<GenICam::AccessException>([&] { ReadWord(port, kUnknownType); });
+        EXPECT_THAT(text, StartsWith("Error in "));
+        EXPECT_THAT(text, testing::EndsWith("\nInquire type is not supported.\n"));
+        EXPECT_TRUE(NoError());
+    }
+}
+
+TEST_F(TransportLayer, AnErrorThatWasPendingIsNeitherBlamedNorLost) {
+    CVyxTransportLayer<VdigTLProxy> port(digitizer_);
+    VdigControl(digitizer_, V_GRAB_TIMEOUT, 0);
+    EXPECT_EQ(ReadWord(port, V_NUMBER), V_DEV0);
+    EXPECT_EQ(ReadWord(port, kAvailability + kUnknownType), 0);
+    EXPECT_TRUE(FailedWith(errors::InvalidControlValue));
+}
+
+TEST_F(TransportLayer, TextsStayInsideTheirRegister) {
+    CVyxTransportLayer<VdigTLProxy> port(digitizer_);
+    port.Write("ab\xC3\xA9-beyond", V_NODE_MAP_FILTER, 4);
+    EXPECT_EQ(InquireText(VdigInquire, digitizer_, V_NODE_MAP_FILTER), L"ab\u00E9");
+
+    std::string buffer = "######";
+    port.Read(buffer.data(), V_NODE_MAP_FILTER, 0);
+    EXPECT_EQ(buffer, "######");
+    port.Read(buffer.data(), V_NODE_MAP_FILTER, 4);
+    EXPECT_EQ(buffer, std::string("ab\0\0##", 6));
+
+    port.Write(nullptr, V_NODE_MAP_FILTER, 4);
+    EXPECT_EQ(InquireText(VdigInquire, digitizer_, V_NODE_MAP_FILTER), L"");
+}
+
+TEST_F(TransportLayer, ServesBuffersAndTheApplication) {
+    const VyxBuffer image = AllocImage(V_DEFAULT_HOST, 16, 8);
+    CVyxTransportLayer<VbufTLProxy> buffer(image);
+    EXPECT_EQ(ReadWord(buffer, V_SIZE_Y), 8);
+    constexpr std::int64_t kByteType = 9002;
+    EXPECT_THROW(buffer.Write("\xFF\1", kByteType, 2), GenICam::AccessException);
+    EXPECT_EQ(sim::HostControlLog(kByteType).at(0).value, -1);
+
+    CVyxTransportLayer<VappTLProxy> application(V_DEFAULT);
+    const double version = 2.0;
+    application.Write(&version, V_DRIVER_VERSION, sizeof version);
+    EXPECT_TRUE(sim::HostControlLog(V_DRIVER_VERSION).empty());
+}
+
+} // namespace
+} // namespace test
