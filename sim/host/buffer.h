@@ -38,7 +38,7 @@ private:
     BufferDriverRecord driverRecord_;
     HostBufferUserArea userArea_{.driverRecord = &driverRecord_};
     std::atomic<std::int64_t> grabState_ = 0;
-    Lock processLock_;
+    QuickLock processLock_;
     ProcessHooks processHooks_; ///< Under `processLock_`.
 };
 

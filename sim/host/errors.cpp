@@ -1,5 +1,6 @@
 #include "sim/host/errors.h"
 
+#include "sim/common/lock.h"
 #include "sim/host/object.h"
 #include "sim/host/processwide.h"
 
@@ -70,14 +71,17 @@ std::optional<std::int64_t> InquireError(std::int64_t type, void* result) {
 
 void BeginErrorScope() {
     ThreadState& thread = CurrentThread();
-    thread.savedErrors.push_back(std::exchange(thread.error, {}));
+    thread.savedErrors.push_back(thread.error.code ? std::make_unique<HostError>(thread.error) : nullptr);
+    thread.ClearError();
 }
 
 void EndErrorScope() {
     ThreadState& thread = CurrentThread();
     if (thread.savedErrors.empty())
         return Fail(V_ERROR_INVALID_PARAMETER, L"No scope is open.");
-    thread.error = std::move(thread.savedErrors.back());
+    thread.ClearError();
+    if (const auto& saved = thread.savedErrors.back())
+        thread.error = std::move(*saved);
     thread.savedErrors.pop_back();
 }
 
@@ -120,7 +124,7 @@ VYX_INT VappGetError(VYX_ID application, VYX_INT part, void* result) {
 }
 
 void HostErrorReset(HostId, std::int64_t) {
-    CurrentThread().error = {};
+    CurrentThread().ClearError();
 }
 
 HostId HostErrorReportBegin(const wchar_t* function, std::int64_t) {

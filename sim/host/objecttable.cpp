@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <shared_mutex>
 #include <unordered_map>
 
 namespace sim {
@@ -13,13 +12,13 @@ namespace {
 constexpr HostId kFirstAllocatedId = 0x100000001;
 
 struct ObjectTable {
-    Lock lock;
+    QuickLock lock;
     std::unordered_map<HostId, std::shared_ptr<Object>> objects;
     HostId nextId = kFirstAllocatedId;
 };
 
 struct AllocationFault {
-    Lock lock;
+    QuickLock lock;
     std::int64_t countdown = 0;
     std::int64_t objectType = 0;
 };
@@ -44,7 +43,7 @@ void Unregister(HostId id) {
 
 std::shared_ptr<Object> Find(HostId id) {
     auto& table = ProcessWide<ObjectTable>();
-    const std::shared_lock guard(table.lock);
+    const std::lock_guard guard(table.lock);
     const auto found = table.objects.find(id);
     return found == table.objects.end() ? nullptr : found->second;
 }
@@ -52,7 +51,7 @@ std::shared_ptr<Object> Find(HostId id) {
 std::vector<std::shared_ptr<Object>> AllObjects() {
     auto& table = ProcessWide<ObjectTable>();
     std::vector<std::shared_ptr<Object>> objects;
-    const std::shared_lock guard(table.lock);
+    const std::lock_guard guard(table.lock);
     for (const auto& [id, object] : table.objects) {
         if (id >= kFirstAllocatedId)
             objects.push_back(object);

@@ -38,7 +38,7 @@ HostId AllocateBoardSystem(const wchar_t* descriptor, std::int64_t deviceNumber,
 
 } // namespace
 
-std::int64_t SendInquire(Command command, std::int64_t type, void* result) {
+std::int64_t SendInquire(Command&& command, std::int64_t type, void* result) {
     // Room for any answer that the caller does not want.
     std::int64_t spare[256];
     spare[0] = 0;
@@ -53,7 +53,7 @@ std::int64_t SendInquire(Command command, std::int64_t type, void* result) {
     return answer;
 }
 
-bool SendControl(Command command, std::int64_t type, ControlValue value) {
+bool SendControl(Command&& command, std::int64_t type, ControlValue value) {
     command.Integers(type);
     return Send(value.isDouble ? command.Double(value.real) : command.Integers(value.integer));
 }
@@ -123,13 +123,13 @@ std::int64_t BoardSystem::Inquire(std::int64_t type, void* result) {
         return *answer;
     if (type == V_INSTALLED_SYSTEM_DEVICE_COUNT)
         return Answer(result, InstalledBoardCount());
-    return SendInquire(NewCommand(CommandCode::SystemInquire).Object(Id(), number_), type, result);
+    return SendInquire(NewOwnCommand(CommandCode::SystemInquire), type, result);
 }
 
 void BoardSystem::Control(std::int64_t type, ControlValue value) {
     if (type == V_OBJECT_NAME)
         return System::Control(type, value);
-    SendControl(NewCommand(CommandCode::SystemControl).Object(Id(), number_), type, value);
+    SendControl(NewOwnCommand(CommandCode::SystemControl), type, value);
 }
 
 void BoardSystem::OnFree() {

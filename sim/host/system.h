@@ -43,22 +43,29 @@ public:
     void OnFree() override;
 
 private:
+    /// Starts a command whose first parameter is the system.
+    Command NewOwnCommand(CommandCode code) const { return NewCommand(code).Object(Id(), number_); }
+
     std::atomic<std::int64_t> number_;
 };
 
 /// An object that the module keeps for a board system, under a number of its own.
 struct DriverHandle {
     /// Starts a command whose first parameter is the object.
-    Command NewCommand(CommandCode code, HostId id) const { return system->NewCommand(code).Object(id, number); }
+    Command NewCommand(CommandCode code, HostId id) const {
+        Command command = system->NewCommand(code);
+        command.Object(id, number);
+        return command;
+    }
 
     std::shared_ptr<BoardSystem> system;
     std::int64_t number = 0;
 };
 
 /// Sends a command that ends in an inquire type and a result location, and returns the integer answer.
-std::int64_t SendInquire(Command command, std::int64_t type, void* result);
+std::int64_t SendInquire(Command&& command, std::int64_t type, void* result);
 /// Sends a command that ends in a control type and a value.
-bool SendControl(Command command, std::int64_t type, ControlValue value);
+bool SendControl(Command&& command, std::int64_t type, ControlValue value);
 
 /// Enters an object that the module has just allocated and tells the module its id with `command`. When that fails the
 /// object is freed again and the result is 0.

@@ -162,14 +162,14 @@ void VthrFree(VYX_ID object) {
 
 VYX_INT VthrInquire(VYX_ID object, VYX_INT type, void* result) {
     BeginCall(L"VthrInquire");
-    const auto command = NewThreadCommand(CommandCode::ThreadInquire, object);
-    return command ? SendInquire(*command, type, result) : 0;
+    auto command = NewThreadCommand(CommandCode::ThreadInquire, object);
+    return command ? SendInquire(std::move(*command), type, result) : 0;
 }
 
 void VthrControl(VYX_ID object, VYX_INT type, VYX_INT value) {
     BeginCall(L"VthrControl");
-    if (const auto command = NewThreadCommand(CommandCode::ThreadControl, object))
-        SendControl(*command, type, value);
+    if (auto command = NewThreadCommand(CommandCode::ThreadControl, object))
+        SendControl(std::move(*command), type, value);
 }
 
 VYX_INT VthrWait(VYX_ID object, VYX_INT option) {

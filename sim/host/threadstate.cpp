@@ -66,8 +66,7 @@ void EndCurrentThread() {
 void BeginCall(const wchar_t* function) {
     ThreadState& thread = CurrentThread();
     thread.function = function;
-    if (thread.error.code != 0)
-        thread.error = {};
+    thread.ClearError();
 }
 
 void Fail(std::int64_t code, const wchar_t* detail) {

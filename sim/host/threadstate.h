@@ -2,6 +2,7 @@
 
 #include "sim/host/hostcontrol.h"
 
+#include <memory>
 #include <vector>
 
 namespace sim {
@@ -15,9 +16,14 @@ struct Hook {
 
 /// What the host keeps for one thread. Only that thread touches it.
 struct ThreadState {
+    void ClearError() {
+        if (error.code != 0)
+            error = {};
+    }
+
     HostError error;
-    /// The errors that open error scopes have set aside.
-    std::vector<HostError> savedErrors;
+    /// The errors that open error scopes have set aside; null where there was none.
+    std::vector<std::unique_ptr<HostError>> savedErrors;
     /// The application call in progress, for the text of an error.
     const wchar_t* function = L"";
     /// The processing function of the `VdigProcess` in progress.
@@ -38,9 +44,5 @@ void BeginCall(const wchar_t* function);
 
 /// Leaves one of the host's own errors pending, unless there is an error already.
 void Fail(std::int64_t code, const wchar_t* detail);
-
-inline bool HasFailed() {
-    return CurrentThread().error.code != 0;
-}
 
 } // namespace sim
