@@ -26,7 +26,7 @@ struct Module {
 
 std::uint16_t Decode(CommandBlock& block) {
     if (const CommandDecoderFunction decoder = ProcessWide<Module>().decoder) {
-        CurrentThread().hasSentCommands = true;
+        CurrentThread(); // From now on the host notices when this thread ends.
         decoder(&block);
     }
     return block.status;

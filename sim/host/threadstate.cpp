@@ -14,7 +14,7 @@ DWORD Slot();
 void Retire(ThreadState* state) {
     const std::unique_ptr<ThreadState> owner(state);
     // The module calls the host while it deletes its context, so the state must stay reachable until then.
-    if (state && state->hasSentCommands)
+    if (state)
         ReleaseModuleThreadContext();
     FlsSetValue(Slot(), nullptr);
 }
@@ -60,7 +60,8 @@ ThreadState& CurrentThread() {
 }
 
 void EndCurrentThread() {
-    Retire(static_cast<ThreadState*>(FlsGetValue(Slot())));
+    // A thread of the module can have a context there without ever having called the host.
+    Retire(&CurrentThread());
 }
 
 void BeginCall(const wchar_t* function) {

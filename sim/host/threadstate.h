@@ -30,7 +30,6 @@ struct ThreadState {
     Hook processFunction;
     /// The module's event that goes with the next `HostBufferModified`.
     HostId driverEvent = 0;
-    bool hasSentCommands = false;
 };
 
 /// The calling thread's state, made on first use.

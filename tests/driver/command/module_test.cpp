@@ -1,0 +1,250 @@
+// The DLL as the host sees it: what it exports and imports, its entry, its errors and its unloading.
+
+#include <gmock/gmock.h>
+
+#include <future>
+#include <latch>
+#include <set>
+#include <thread>
+
+#include "driver/command/exports.h"
+#include "driver/kernel/requestcodes.h"
+#include "foundation/errors.h"
+#include "foundation/uniquehandle.h"
+#include "sim/board/control.h"
+#include "sim/board/messageboxes.h"
+#include "tests/support/handlecount.h"
+#include "tests/support/logviewer.h"
+#include "tests/support/sandbox.h"
+#include "tests/support/simulation.h"
+
+namespace {
+
+using namespace testing;
+using enum CommandCode;
+using sim::Command;
+using test::FailedWith;
+
+using Module = test::Simulation;
+
+template <typename T>
+const T* At(HMODULE module, std::size_t offset) {
+    return reinterpret_cast<const T*>(reinterpret_cast<const char*>(module) + offset);
+}
+
+template <typename T>
+const T* Directory(HMODULE module, int entry) {
+    const auto* headers = At<IMAGE_NT_HEADERS>(module, At<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
+    return At<T>(module, headers->OptionalHeader.DataDirectory[entry].VirtualAddress);
+}
+
+std::int64_t ThreadContextAddress(std::int64_t systemNumber = 0) {
+    std::int64_t address = 0;
+    sim::SendRawCommand(Command(SystemInquire, systemNumber).Integers(0, V_THREAD_CONTEXT_ADDRESS).Pointer(&address));
+    return address;
+}
+
+std::vector<std::wstring> FileNamesIn(const test::TempFolder& folder) {
+    std::vector<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        names.push_back(entry.path().filename());
+    }
+    return names;
+}
+
+void FailWith(VYX_ID system, ErrorId error) {
+    sim::FailRequests({.code = IOCTL_SYSTEM_INQUIRE, .error = error});
+    VsysInquire(system, V_MEMORY_SIZE);
+    EXPECT_TRUE(FailedWith(error));
+}
+
+TEST_F(Module, ExportsThreeNamesAndImportsOnlyWindowsAndTheHostsOrdinals) {
+    const HMODULE module = sim::LoadModule();
+    ASSERT_NE(module, nullptr);
+    const auto* exports = Directory<IMAGE_EXPORT_DIRECTORY>(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
+    std::vector<std::string> names;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        names.push_back(At<char>(module, At<DWORD>(module, exports->AddressOfNames)[i]));
+    }
+    EXPECT_THAT(names, ElementsAre("GetErrorMessage", "GetErrorRange", "VDDirureRaCommandDecoder"));
+    EXPECT_EQ(exports->NumberOfFunctions, 3U);
+
+    char windows[MAX_PATH];
+    GetSystemDirectoryA(windows, MAX_PATH);
+    int hostImports = 0;
+    for (auto* import = Directory<IMAGE_IMPORT_DESCRIPTOR>(module, IMAGE_DIRECTORY_ENTRY_IMPORT); import->Name;
+         ++import) {
+        const std::string library = At<char>(module, import->Name);
+        if (library != "vyx.dll") {
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(windows) / library)) << library;
+            continue;
+        }
+        for (auto* thunk = At<std::uint64_t>(module, import->OriginalFirstThunk); *thunk != 0; ++thunk, ++hostImports) {
+            EXPECT_TRUE(IMAGE_SNAP_BY_ORDINAL64(*thunk));
+        }
+    }
+    EXPECT_GT(hostImports, 0);
+}
+
+TEST_F(Module, GivesItsErrorTextsAndRanges) {
+    const auto getMessage = FindExport<decltype(GetErrorMessage)>(sim::LoadModule(), "GetErrorMessage");
+    const struct {
+        std::int32_t code;
+        std::uint32_t subCode;
+        std::int32_t result;
+        const wchar_t* text = L"untouched";
+    } cases[] = {
+        {2800, 0, 0, L"Invalid parameter error:"},
+        {2913, 4, 0, L"Invalid filter type selected."},
+        {2944, 3, 0, L"There are no features to publish."},
+        {2913, 3, -2},
+        {2800, 5, -2},
+        {2874, 0, -2},
+        {2999, 7, -2},
+        {2800, 8, -1},
+        {2799, 0, -1},
+        {3000, 0, -1},
+    };
+    for (const auto& [code, subCode, result, expected] : cases) {
+        const wchar_t* text = L"untouched";
+        EXPECT_EQ(getMessage(code, subCode, &text), result) << code << "/" << subCode;
+        EXPECT_STREQ(text, expected);
+    }
+
+    const auto getRange = FindExport<decltype(GetErrorRange)>(sim::LoadModule(), "GetErrorRange");
+    std::int32_t lowest = 0, highest = 0, perCode = 0;
+    const wchar_t* name = nullptr;
+    EXPECT_EQ(getRange(3, &lowest, &highest, &perCode, &name), -1);
+    EXPECT_THAT(std::tuple(lowest, highest, perCode, name), FieldsAre(0, 0, 8, IsNull()));
+    EXPECT_EQ(getRange(1, &lowest, &highest, nullptr, &name), 0);
+    EXPECT_THAT(std::tuple(lowest, highest, name), FieldsAre(2929, 2953, StrEq(L"Driver GenICam")));
+}
+
+TEST_F(Module, AnswersWithoutABoardAndUnloads) {
+    sim::SetBoards({});
+    double version = 0;
+    EXPECT_EQ(sim::SendRawCommand(Command(DriverInquire).Integers(1, 0).Pointer(&version)), 1);
+    EXPECT_EQ(version, 0.0);
+    EXPECT_EQ(sim::SendRawCommand(Command(DriverInquire).Integers(V_DRIVER_VERSION, 0).Pointer(&version)), 1);
+    EXPECT_EQ(version, 10.0);
+    EXPECT_EQ(sim::SendRawCommand(Command(CommandCode{0x1801})), 0xFFFF);
+    sim::UnloadModule();
+    EXPECT_EQ(GetModuleHandleW(L"vyxtarvikhd.dll"), nullptr);
+}
+
+TEST_F(Module, KeepsNoHandleOfAFreedSystemOrOfItsThreads) {
+    ASSERT_TRUE(AllocSystem());
+    const int handles = test::CountHandles();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(AllocSystem());
+    }
+    EXPECT_EQ(test::CountHandles(), handles);
+    sim::UnloadModule();
+    EXPECT_EQ(GetModuleHandleW(L"vyxtarvikhd.dll"), nullptr);
+    EXPECT_LT(test::CountHandles(), handles) << "this thread's context goes with the driver";
+}
+
+TEST_F(Module, DropsAThreadsFirstCommandWhenItNamesNoSystem) {
+    EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 5)), 0xBAD);
+    EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 0)), 1);
+    EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 5)), 1);
+    EXPECT_EQ(sim::SendRawCommand(Command(ReleaseThreadContext)), 0xBAD);
+    EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 5)), 0xBAD);
+}
+
+TEST_F(Module, GivesThreadsThatRaceForTheFirstCommandOneDriverAndAContextEach) {
+    constexpr int kThreads = 8;
+    ASSERT_TRUE(sim::LoadModule());
+    std::latch start(kThreads), end(kThreads);
+    std::array<std::int64_t, kThreads> addresses{};
+    {
+        std::vector<std::jthread> threads;
+        for (std::int64_t& address : addresses) {
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                address = ThreadContextAddress();
+                end.arrive_and_wait();
+                EXPECT_EQ(ThreadContextAddress(), address) << "a second driver would have lost this context";
+            });
+        }
+    }
+    EXPECT_THAT(std::set(addresses.begin(), addresses.end()), AllOf(SizeIs(kThreads), Not(Contains(0))));
+}
+
+TEST_F(Module, ReportsAFailedRequestToItsOwnThreadOnly) {
+    const VyxSystem system = AllocSystem();
+    for (const bool pending : {false, true}) {
+        sim::FailRequests({.code = IOCTL_SYSTEM_INQUIRE, .windowsError = ERROR_GEN_FAILURE, .pending = pending});
+        std::int64_t answer = -1;
+        EXPECT_EQ(sim::SendRawCommand(Command(SystemInquire, 1).Integers(0, V_MEMORY_SIZE).Pointer(&answer)), 2);
+        EXPECT_EQ(answer, -1);
+        EXPECT_EQ(std::async(sim::FetchModuleError, 1).get().code, 0);
+
+        const sim::HostError error = sim::FetchModuleError(1);
+        EXPECT_EQ(error.code, 2836);
+        EXPECT_THAT(error.subCodes, ElementsAre(2, 6, 0));
+        const std::wstring lead = L"Control code: 2566, returned Error: 0x1f ";
+        EXPECT_EQ(error.subMessages[1].substr(0, lead.size()), lead);
+        EXPECT_GT(error.subMessages[1].size(), lead.size()) << "Windows' own message follows";
+    }
+}
+
+TEST_F(Module, SavesTheTraceLogWithEachErrorWhenAskedTo) {
+    const test::TempFolder folder;
+    const test::ScopedEnvironment temp(L"TEMP", folder.Path().c_str());
+    test::WriteSetting(L"Driver", L"DumpDriverLogsOnError", 1);
+    sim::SetBoards({{.parameters = SystemParameterBlock{.traceHandOff = 1}}});
+    const test::LogViewerCloser closer;
+    const VyxSystem system = AllocSystem();
+    FailWith(system, errors::CommandAborted);
+    FailWith(system, errors::GrabOverrun);
+    EXPECT_THAT(FileNamesIn(folder),
+                UnorderedElementsAre(L"VyxDriverLog_Err2818_SubErr4_000.vym", L"VyxDriverLog_Err2821_SubErr1_001.vym"));
+}
+
+TEST_F(Module, StopsOnTheErrorThatTheDebugSettingsName) {
+    const struct {
+        int enable, code, subCode1, subCode2;
+        bool stops;
+    } cases[] = {
+        {2, 2818, -1, -1, true}, {2, 2818, 4, -1, true},  {2, 2818, 4, 0, true},   {1, 2818, -1, -1, false},
+        {2, -1, -1, -1, false},  {2, 2818, 1, -1, false}, {2, 2818, -1, 0, false},
+    };
+    for (const auto& [enable, code, subCode1, subCode2, stops] : cases) {
+        sim::UnloadModule();
+        test::WriteSetting(L"Debug", L"DebugInternalError", enable);
+        test::WriteSetting(L"Debug", L"StopOnErrCode", code);
+        test::WriteSetting(L"Debug", L"StopOnSub1ErrCode", subCode1);
+        test::WriteSetting(L"Debug", L"StopOnSub2ErrCode", subCode2);
+        const std::size_t boxes = sim::MessageBoxes().size();
+        FailWith(AllocSystem(), errors::CommandAborted);
+        EXPECT_EQ(sim::MessageBoxes().size() - boxes, stops)
+            << enable << " " << code << " " << subCode1 << " " << subCode2;
+    }
+}
+
+TEST_F(Module, LeavesAMinidumpAtADebugStopUntilThatIsCancelled) {
+    const test::TempFolder folder;
+    const test::ScopedEnvironment temp(L"Temp", folder.Path().c_str());
+    test::WriteSetting(L"Debug", L"DebugInternalError", 2);
+    test::WriteSetting(L"Debug", L"StopOnErrCode", 2818);
+    test::WriteSetting(L"Debug", L"DumpErrorCallStack", 0);
+    sim::SetMessageBoxAnswer(IDCANCEL);
+    const VyxSystem system = AllocSystem();
+    FailWith(system, errors::CommandAborted);
+    FailWith(system, errors::CommandAborted);
+
+    EXPECT_THAT(sim::MessageBoxes(),
+                ElementsAre(FieldsAre(L"The following error has been detected in Driver Internal Error::\n\n"
+                                      L"Acquisition error:\nThe command was aborted.\n\n\n\n"
+                                      L"Do you want to break into the debugger?\n\n"
+                                      L"Clicking Cancel will disable this popup for the current process.",
+                                      L"Debug Internal Error", 0x40023)));
+    const std::wstring ending =
+        L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetCurrentThreadId()) + L".dmp";
+    const std::vector<std::wstring> files = FileNamesIn(folder);
+    ASSERT_THAT(files, ElementsAre(AllOf(StartsWith(L"Imaging-Driver-2"), EndsWith(ending))));
+    EXPECT_THAT(test::ReadBytes(folder.Path() / files[0]), StartsWith("MDMP"));
+}
+
+} // namespace
