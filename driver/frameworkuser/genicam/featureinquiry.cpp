@@ -22,6 +22,12 @@ std::int64_t HostCode(Enumeration value, Enumeration last) {
     return value <= last ? static_cast<std::int64_t>(value) + 1 : 0;
 }
 
+bool HoldsNumber(const INode& node) {
+    using enum EInterfaceType;
+    const EInterfaceType type = node.GetPrincipalInterfaceType();
+    return type == Integer || type == Float || type == Boolean || type == Enumeration;
+}
+
 std::int64_t WithoutArraySize(std::int64_t type) {
     return (type & V_TYPE_MODIFIER_MASK) == V_USER_ARRAY ? type & ~(V_USER_ARRAY | V_USER_ARRAY_COUNT_MASK) : type;
 }
@@ -148,33 +154,31 @@ void FeatureInquiry::InquireValue(INode& node) {
     if (Asks(V_FEATURE_SIZE)) {
         return AnswerSize(control_.GetFeatureValueSize(node.GetName(), Asks(V_NARROW_TEXT), &thread_));
     }
+    const bool asksText = Operation() == V_FEATURE_VALUE_AS_STRING ||
+                          (Operation() == V_FEATURE_VALUE && variable_.IsText()) || HasStringSizeModifier(inquiry_);
+    if (!asksText && Operation() == V_FEATURE_VALUE && HoldsNumber(node)) {
+        return InquireNumber(node);
+    }
     if (!FindAvailable(node.GetName())) {
         return;
     }
-    if (Operation() == V_FEATURE_VALUE_AS_STRING || (Operation() == V_FEATURE_VALUE && variable_.IsText()) ||
-        HasStringSizeModifier(inquiry_)) {
+    if (asksText) {
         return InquireFeatureText(node);
     }
     switch (node.GetPrincipalInterfaceType()) {
-    case EInterfaceType::Integer:
-    case EInterfaceType::Boolean:
-    case EInterfaceType::Float:
-    case EInterfaceType::Enumeration:
-        return InquireTypedValue(node);
     case EInterfaceType::String:
         return WithoutArraySize(variable_.type) == V_TYPE_STRING ? InquireFeatureText(node)
                                                                  : ValidateFeatureValuePointer(&node, thread_);
     case EInterfaceType::Register:
         return InquireRegister(&node);
     default:
-        return thread_.SetError(errors::UnknownFeatureType);
+        return thread_.SetError(HoldsNumber(node) ? errors::InvalidInquireFlag : errors::UnknownFeatureType);
     }
 }
 
-void FeatureInquiry::InquireTypedValue(INode& node) {
-    if (Operation() != V_FEATURE_VALUE) {
-        return thread_.SetError(errors::InvalidInquireFlag);
-    }
+/// This is the common inquiry, and each check of a feature's availability is a command to the board. Reading makes that
+/// check anyway, so the lookup that explains a refusal is made only after one.
+void FeatureInquiry::InquireNumber(INode& node) try {
     if (const CIntegerPtr integer = &node) {
         Answer(integer->GetValue(false, ignoreCache_));
     } else if (const CFloatPtr number = &node) {
@@ -186,6 +190,10 @@ void FeatureInquiry::InquireTypedValue(INode& node) {
     }
     if (thread_.HasError()) {
         ValidateFeatureValuePointer(&node, thread_);
+    }
+} catch (const GenICam::GenericException&) {
+    if (FindAvailable(node.GetName())) {
+        throw;
     }
 }
 

@@ -50,7 +50,7 @@ private:
     template <typename Number>
     void InquireNumberProperty(Number& number);
     void InquireValue(GenApi::INode& node);
-    void InquireTypedValue(GenApi::INode& node);
+    void InquireNumber(GenApi::INode& node);
     void InquireRegister(GenApi::CRegisterPtr bytes);
     void InquireFeatureText(GenApi::INode& node);
 

@@ -45,6 +45,8 @@ TEST_F(BoardFeatures, ReadAndSetWhatTheControlAndInquireTypesDo) {
     SetText(L"V_GRAB_SCALE", L"0.5");
     EXPECT_EQ(InquireDouble(VdigInquire, digitizer_, V_GRAB_SCALE_Y), 0.5);
     EXPECT_EQ(GetText(L"V_GRAB_SCALE_X"), L"0.5");
+    Get(L"V_GRAB_SCALE");
+    EXPECT_TRUE(FailedSaying(2935, L"accessing \"V_GRAB_SCALE\" feature."));
 
     Set(L"VsysControl:V_TIMEOUT", 7);
     EXPECT_EQ(VsysInquire(system_, V_TIMEOUT), 7);
