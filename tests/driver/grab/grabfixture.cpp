@@ -44,6 +44,15 @@ int FrameIn(VYX_ID buffer) {
     return sim::FrameOfPixel({redGreenBlue[0], redGreenBlue[1], redGreenBlue[2]});
 }
 
+void GrabSimulation::ReplaceBoard(const sim::BoardConfig& board) {
+    digitizer_.Reset();
+    buffers_.clear();
+    system_.Reset();
+    sim::SetBoards({board});
+    system_ = AllocSystem();
+    EXPECT_TRUE(NoError());
+}
+
 testing::AssertionResult GrabSimulation::Open(const std::wstring& dataFormat, VYX_INT deviceNumber) {
     digitizer_.Reset();
     digitizer_ = AllocDigitizer(system_, dataFormat.c_str(), deviceNumber);

@@ -43,6 +43,9 @@ protected:
 
     GrabSimulation() { sim::SetClock(sim::Clock::Unpaced); }
 
+    /// Frees everything, and allocates the system of a board configured otherwise.
+    void ReplaceBoard(const sim::BoardConfig& board);
+
     /// Replaces `digitizer_`. Use as `ASSERT_TRUE(Open(...))`.
     testing::AssertionResult Open(const std::wstring& dataFormat, VYX_INT deviceNumber = V_DEV0);
 

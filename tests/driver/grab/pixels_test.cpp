@@ -262,9 +262,7 @@ TEST_F(GrabPixels, BobRebuildsTheFrameFromItsFirstField) {
 }
 
 TEST_F(GrabPixels, WithTheFirstPlacementSettingTheScalerWritesIntoTheBufferItself) {
-    system_.Reset();
-    sim::SetBoards({{.parameters = SystemParameterBlock{.videoDeviceCount = 3, .firstPlacement = 1}}});
-    system_ = AllocSystem();
+    ReplaceBoard({.parameters = SystemParameterBlock{.videoDeviceCount = 3, .firstPlacement = 1}});
     ASSERT_TRUE(OpenSmall());
     EXPECT_TRUE(GrabShows(96, 100, Whole));
     ASSERT_TRUE(Set(V_GRAB_SCALE, 0.5));

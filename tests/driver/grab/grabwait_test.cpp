@@ -1,0 +1,300 @@
+// When a grab returns: grab modes, waits, time-outs, aborts and triggers.
+
+#include "driver/kernel/digitizerrecords.h"
+#include "tests/driver/grab/grabfixture.h"
+
+#include <future>
+
+namespace test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class GrabWait : public GrabSimulation {
+protected:
+    void SetUp() override {
+        GrabSimulation::SetUp();
+        ASSERT_TRUE(OpenSmall());
+        buffer_ = NewBuffer();
+    }
+
+    /// Runs application calls on another thread, and tells whether the last succeeded.
+    static std::future<bool> Async(std::function<void()> calls) {
+        return std::async(std::launch::async, [calls] {
+            calls();
+            return static_cast<bool>(NoError());
+        });
+    }
+
+    /// Can only err towards passing, on a machine too slow to let a wrong return show.
+    static bool KeepsWaiting(const std::future<bool>& call) {
+        return call.wait_for(50ms) == std::future_status::timeout;
+    }
+
+    testing::AssertionResult Wait(VYX_INT flag) {
+        VdigGrabWait(digitizer_, flag);
+        return NoError();
+    }
+
+    /// The next synchronous grab returns when a frame comes, and not before.
+    void ExpectGrabWaitsForItsFrame() {
+        sim::SetClock(sim::Clock::Stepped);
+        ASSERT_TRUE(Set(V_GRAB_MODE, V_SYNCHRONOUS));
+        ASSERT_TRUE(Set(V_GRAB_TIMEOUT, 20000));
+        VbufClear(buffer_, 0);
+        auto grab = Async([this] { VdigGrab(digitizer_, buffer_); });
+        ASSERT_TRUE(sim::WaitForQueuedGrabs(0));
+        EXPECT_TRUE(KeepsWaiting(grab));
+        EXPECT_EQ(sim::StepFrames(0), 1);
+        EXPECT_TRUE(grab.get());
+        EXPECT_TRUE(Shows(buffer_, Pattern(kWidth, kHeight, FrameIn(buffer_))));
+    }
+
+    VYX_ID buffer_ = 0;
+};
+
+TEST_F(GrabWait, ALostSignalTimesOutAndTheNextGrabWaitsForItsOwnFrame) {
+    sim::SetSignalPresent(0, false);
+    ASSERT_TRUE(Set(V_GRAB_TIMEOUT, 100));
+    EXPECT_FALSE(Grab(buffer_));
+    EXPECT_TRUE(FailedWith(errors::SynchronizationLost));
+    EXPECT_EQ(sim::CountLiveObjects().grabs, 0);
+
+    sim::SetSignalPresent(0, true);
+    ExpectGrabWaitsForItsFrame();
+}
+
+TEST_F(GrabWait, TheKernelDriverMayAskForTheWaitItself) {
+    ReplaceBoard({.waitsInGrabRequest = true});
+    ASSERT_TRUE(OpenSmall());
+    const VYX_ID buffer = NewBuffer(64, kHeight);
+    EXPECT_TRUE(Grab(buffer));
+    EXPECT_TRUE(Shows(buffer, Pattern(kWidth, kHeight, 0)));
+
+    sim::SetSignalPresent(0, false);
+    ASSERT_TRUE(Set(V_GRAB_TIMEOUT, 50));
+    Grab(buffer);
+    EXPECT_TRUE(FailedWith(errors::SynchronizationLost));
+    EXPECT_EQ(sim::CountLiveObjects().grabs, 0);
+}
+
+TEST_F(GrabWait, BackToBackGrabsNeverEndEachOther) {
+    const VYX_ID staged = NewBuffer(64, kHeight);
+    for (int frame = 0; frame < 1000; ++frame) {
+        const VYX_ID buffer = frame % 3 == 0 ? staged : buffer_;
+        ASSERT_TRUE(Grab(buffer));
+        ASSERT_EQ(FrameIn(buffer), frame % 256);
+    }
+}
+
+TEST_F(GrabWait, TwoThreadsEachWaitForTheirOwnFrame) {
+    sim::SetClock(sim::Clock::Stepped);
+    const VYX_ID other = NewBuffer();
+    auto first = Async([this] { VdigGrab(digitizer_, buffer_); });
+    ASSERT_TRUE(sim::WaitForQueuedGrabs(0, 1));
+    auto second = Async([&] { VdigGrab(digitizer_, other); });
+    ASSERT_TRUE(sim::WaitForQueuedGrabs(0, 2));
+    sim::StepFrames(0);
+    EXPECT_TRUE(KeepsWaiting(second));
+    sim::StepFrames(0);
+    EXPECT_TRUE(first.get() && second.get());
+    EXPECT_EQ(FrameIn(other), 1);
+}
+
+TEST_F(GrabWait, AnAsynchronousGrabWaitsOnlyForTheOneBeforeIt) {
+    sim::SetClock(sim::Clock::Stepped);
+    ASSERT_TRUE(Set(V_GRAB_MODE, V_ASYNCHRONOUS));
+    const VYX_ID other = NewBuffer();
+    ASSERT_TRUE(Grab(buffer_));
+    auto second = Async([&] { VdigGrab(digitizer_, other); });
+    ASSERT_TRUE(sim::WaitForQueuedGrabs(0, 2));
+    EXPECT_TRUE(KeepsWaiting(second));
+    sim::StepFrames(0);
+    EXPECT_TRUE(second.get());
+    EXPECT_TRUE(Shows(buffer_, Pattern(kWidth, kHeight, 0)));
+
+    // The frame-end event is still set now. A change of scale has to wait for the second grab all the same.
+    auto change = Async([this] { VdigControl(digitizer_, V_GRAB_SCALE, 0.5); });
+    EXPECT_TRUE(KeepsWaiting(change));
+    sim::StepFrames(0);
+    EXPECT_TRUE(change.get());
+    EXPECT_TRUE(Shows(other, Pattern(kWidth, kHeight, 1)));
+}
+
+TEST_F(GrabWait, AChangeOfScaleGivesUpOnAGrabThatNeverEnds) {
+    ASSERT_TRUE(Set(V_GRAB_MODE, V_ASYNCHRONOUS));
+    ASSERT_TRUE(Grab(buffer_));
+    ASSERT_TRUE(Wait(V_GRAB_END));
+    sim::SetStalled(0, true);
+    ASSERT_TRUE(Set(V_GRAB_TIMEOUT, 50));
+    ASSERT_TRUE(Grab(buffer_));
+    EXPECT_FALSE(Set(V_GRAB_SCALE, 0.5));
+    EXPECT_TRUE(FailedWith(errors::SynchronizationLost));
+}
+
+TEST_F(GrabWait, QueuedGrabsEndInOrderAndTheWaitCoversThemAll) {
+    sim::SetClock(sim::Clock::Stepped);
+    ASSERT_TRUE(Set(V_GRAB_MODE, V_ASYNCHRONOUS_QUEUED));
+    EXPECT_TRUE(Wait(V_GRAB_END)) << "nothing is pending";
+    std::vector<VYX_ID> buffers;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Grab(buffers.emplace_back(NewBuffer(64, kHeight))));
+
+    auto wait = Async([this] { VdigGrabWait(digitizer_, V_GRAB_END); });
+    sim::StepFrames(0, 4);
+    EXPECT_TRUE(KeepsWaiting(wait));
+    sim::StepFrames(0);
+    EXPECT_TRUE(wait.get());
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_TRUE(Shows(buffers[frame], Pattern(kWidth, kHeight, frame)));
+}
+
+TEST_F(GrabWait, SomeWaitsAreRefusedAndSomeNeverEnd) {
+    for (const VYX_INT flag : {0, 2, 4, 6, 7}) {
+        Wait(flag);
+        EXPECT_TRUE(FailedWith(errors::InvalidWaitFlag)) << flag;
+    }
+    ASSERT_TRUE(Set(V_GRAB_MODE, V_ASYNCHRONOUS_QUEUED));
+    ASSERT_TRUE(Set(V_GRAB_TIMEOUT, 50));
+    ASSERT_TRUE(Set(V_GRAB_END_SIGNAL, V_DISABLE));
+    for (const VYX_INT flag : {V_GRAB_FRAME_START, V_GRAB_END}) {
+        ASSERT_TRUE(Grab(buffer_));
+        Wait(flag);
+        EXPECT_TRUE(FailedWith(errors::SynchronizationLost)) << flag;
+    }
+}
+
+TEST_F(GrabWait, AnAbortReleasesEveryWaiterEvenOneThatHoldsTheDigitizer) {
+    sim::SetStalled(0, true);
+    ASSERT_TRUE(Set(V_GRAB_TIMEOUT, V_INFINITE));
+    auto grab = Async([this] { VdigGrab(digitizer_, buffer_); });
+    ASSERT_TRUE(sim::WaitForQueuedGrabs(0));
+    auto change = Async([this] { VdigControl(digitizer_, V_GRAB_SCALE_Y, 1.0); });
+    EXPECT_TRUE(KeepsWaiting(change));
+
+    VdigGrabAbort(digitizer_);
+    EXPECT_TRUE(NoError());
+    EXPECT_TRUE(grab.get() && change.get());
+    sim::SetClock(sim::Clock::Stepped);
+    sim::SetStalled(0, false);
+    ExpectGrabWaitsForItsFrame();
+}
+
+TEST_F(GrabWait, AFrameThatEndedJustBeforeAnAbortIsNotTakenForTheNext) {
+    ASSERT_TRUE(Set(V_GRAB_MODE, V_ASYNCHRONOUS_QUEUED));
+    sim::SetClock(sim::Clock::Stepped);
+    // The hook thread is held up in the first buffer's hook, so the second frame's event waits behind it.
+    std::promise<void> release;
+    std::future<void> released = release.get_future();
+    const VYX_ID first = NewBuffer();
+    const HostHookFunction hold = [](VYX_INT, VYX_ID, void* future) -> VYX_INT {
+        static_cast<std::future<void>*>(future)->wait();
+        return 0;
+    };
+    VbufHook(first, V_MODIFIED_BUFFER, hold, &released);
+    ASSERT_TRUE(Grab(first) && Grab(NewBuffer()));
+    sim::StepFrames(0, 2);
+    VdigGrabAbort(digitizer_);
+
+    Set(V_GRAB_MODE, V_SYNCHRONOUS);
+    auto grab = Async([this] { VdigGrab(digitizer_, buffer_); });
+    EXPECT_TRUE(KeepsWaiting(grab));
+    release.set_value();
+    ASSERT_TRUE(sim::WaitForQueuedGrabs(0));
+    EXPECT_TRUE(KeepsWaiting(grab));
+    sim::StepFrames(0);
+    EXPECT_TRUE(grab.get());
+    EXPECT_EQ(FrameIn(buffer_), 2);
+}
+
+TEST_F(GrabWait, ATriggeredGrabWaitsForItsTriggerWithoutLimit) {
+    ASSERT_TRUE(Set(V_GRAB_TRIGGER_STATE, V_ENABLE));
+    EXPECT_EQ(Get(V_GRAB_TIMEOUT), V_INFINITE);
+    auto grab = Async([this] { VdigGrab(digitizer_, buffer_); });
+    ASSERT_TRUE(sim::WaitForQueuedGrabs(0));
+    auto change = Async([this] { VdigControl(digitizer_, V_GRAB_SCALE, 1.0); });
+    EXPECT_TRUE(KeepsWaiting(grab));
+    EXPECT_TRUE(Set(V_GRAB_TRIGGER_SOFTWARE, 1));
+    EXPECT_TRUE(grab.get() && change.get());
+    EXPECT_TRUE(Shows(buffer_, Pattern(kWidth, kHeight, 0)));
+}
+
+TEST_F(GrabWait, FreeingTheDigitizerReleasesItsWaiters) {
+    sim::SetStalled(0, true);
+    ASSERT_TRUE(Set(V_GRAB_TIMEOUT, V_INFINITE));
+    auto grab = Async([digitizer = digitizer_.Get(), this] { VdigGrab(digitizer, buffer_); });
+    ASSERT_TRUE(sim::WaitForQueuedGrabs(0));
+    digitizer_.Reset();
+    EXPECT_TRUE(NoError());
+    EXPECT_EQ(grab.wait_for(sim::kPatience), std::future_status::ready);
+}
+
+TEST_F(GrabWait, ARefusedGrabLeavesNothingPending) {
+    const VyxBuffer paged = AllocImage(system_, kWidth, kHeight, V_PACKED | V_BGR32 | V_PAGED);
+    Grab(paged);
+    EXPECT_TRUE(FailedWith(errors::GrabBufferNeedsPhysicalAddress));
+    VdigGrabContinuous(digitizer_, paged);
+    EXPECT_FALSE(NoError());
+
+    sim::FailRequests({.code = IOCTL_DIG_GRAB, .error = errors::GrabQueueFull});
+    Grab(buffer_);
+    EXPECT_TRUE(FailedWith(errors::GrabQueueFull));
+
+    ASSERT_TRUE(Set(V_SOURCE_OFFSET_X, 10));
+    Grab(buffer_);
+    EXPECT_TRUE(FailedWith(errors::InvalidSourceSizeOrOffset));
+    ASSERT_TRUE(Set(V_SOURCE_OFFSET_X, 0));
+
+    ExpectGrabWaitsForItsFrame();
+    const CHwSpecDigProperties sent = sim::Requests<DigitizerGrabRecord>().back().request.properties;
+    EXPECT_EQ(sent.useCounter, 0);
+    EXPECT_FALSE(sent.continuousGrab);
+}
+
+TEST_F(GrabWait, FiltersOnInterlacedFramesNeedTheDeinterlacer) {
+    ASSERT_TRUE(OpenSmall({{"INFO_CAM", 1}}));
+    ASSERT_TRUE(Set(V_INPUT_FILTER, V_LOW_PASS_0));
+    Grab(buffer_);
+    EXPECT_TRUE(FailedWith(errors::InputFilterNeedsDeinterlacing));
+
+    ASSERT_TRUE(Set(V_HARDWARE_DEINTERLACING, V_BOB_METHOD) && Set(V_GRAB_SCALE, 0.5));
+    EXPECT_TRUE(Grab(buffer_));
+    ASSERT_TRUE(Set(V_GRAB_SCALE_INTERPOLATION_MODE, V_BILINEAR));
+    Grab(buffer_);
+    EXPECT_TRUE(FailedWith(errors::InterpolationNeedsDeinterlacing));
+}
+
+TEST_F(GrabWait, AContinuousGrabSurvivesEveryChangeThatInterruptsIt) {
+    ASSERT_TRUE(OpenSmall({{"INFO_SIGNAL_TYPE", kSignalTypeAnalog}, {"ADV7441_PRIMARY_MODE", 2}}));
+    ASSERT_TRUE(Set(V_CHANNEL_SETTLE_TIME, 0) && Set(V_GRAB_MODE, V_ASYNCHRONOUS));
+    sim::SetClock(sim::Clock::Stepped);
+    VdigGrabContinuous(digitizer_, buffer_);
+    ASSERT_TRUE(NoError());
+    const auto expectRunning = [](std::size_t halts) {
+        EXPECT_EQ(sim::RequestCount(IOCTL_DIG_HALT), halts);
+        EXPECT_EQ(sim::StepFrames(0), 1);
+    };
+
+    EXPECT_TRUE(Set(V_CHANNEL_SYNC, V_CH1));
+    EXPECT_EQ(sim::Requests<DigitizerChannelRecord>().back().channel, 0x20002000);
+    expectRunning(1);
+    VdigChannel(digitizer_, V_CH2);
+    EXPECT_TRUE(FailedWith(errors::InvalidChannel));
+    expectRunning(1);
+    sim::FailRequests({.code = IOCTL_DIG_CHANNEL});
+    VdigChannel(digitizer_, V_DEFAULT);
+    EXPECT_TRUE(FailedWith(errors::DeviceIoControlFailed));
+    expectRunning(2);
+    VdigHook(digitizer_, V_GRAB_START | V_UNHOOK, nullptr, nullptr);
+    expectRunning(3);
+    EXPECT_TRUE(Set(V_SOURCE_DATA_FORMAT, V_PACKED_V_YUV16_UYVY));
+    expectRunning(4);
+
+    VdigHalt(digitizer_);
+    EXPECT_TRUE(NoError());
+    ASSERT_TRUE(Set(V_SOURCE_DATA_FORMAT, V_DEFAULT));
+    ExpectGrabWaitsForItsFrame();
+}
+
+} // namespace
+} // namespace test
