@@ -60,7 +60,7 @@ private:
     bool OpenDetectedInput();
     bool OpenDescribedInput();
     bool AllocInKernel(DetectedInputInfo* detected = nullptr);
-    void FreeInKernel();
+    bool FreeInKernel();
     bool Register(const wchar_t* dcfName);
     void SelectChannel(std::int64_t channel);
     bool StartFrameThreads();
@@ -144,8 +144,7 @@ bool VDHwSpecSystem::DigitizerBuilder::OpenDetectedInput() {
         return true;
     }
 
-    FreeInKernel();
-    if (thread_.HasError())
+    if (!FreeInKernel())
         return false;
     image_ = image;
     request_ = std::make_shared<DigitizerRequest>(deviceNumber_, initFlag_, image_);
@@ -178,11 +177,12 @@ bool VDHwSpecSystem::DigitizerBuilder::AllocInKernel(DetectedInputInfo* detected
     return (request_->kernelHandle != 0 && request_->secondKernelHandle != 0) || Fail(errors::InvalidLowLevelHandle);
 }
 
-void VDHwSpecSystem::DigitizerBuilder::FreeInKernel() {
-    if (!std::exchange(allocatedInKernel_, false))
-        return;
-    auto record = MakeDigitizerRecord<DigitizerFreeRecord>(*request_, thread_);
-    KernelRequest::DigitizerFree(system_.DeviceHeader(), record, thread_);
+bool VDHwSpecSystem::DigitizerBuilder::FreeInKernel() {
+    if (allocatedInKernel_) {
+        auto record = MakeDigitizerRecord<DigitizerFreeRecord>(*request_, thread_);
+        allocatedInKernel_ = KernelRequest::DigitizerFree(system_.DeviceHeader(), record, thread_).HasError();
+    }
+    return !allocatedInKernel_;
 }
 
 bool VDHwSpecSystem::DigitizerBuilder::Register(const wchar_t* dcfName) {

@@ -182,8 +182,12 @@ void VDHwSpecSystem::FreeInternalBuffer(std::uint64_t& handle, CError& error, VD
         return;
     InternalBufferFreeRecord record;
     record.contextId = thread.KernelContextId();
-    record.handle = std::exchange(handle, 0);
-    KernelRequest::InternalBufferFree(DeviceHeader(), record, error, thread);
+    record.handle = handle;
+    const CError outcome = KernelRequest::InternalBufferFree(DeviceHeader(), record, thread);
+    error.Merge(outcome);
+    // A handle that could not be freed is kept for the next release.
+    if (!outcome.HasError())
+        handle = 0;
 }
 
 void VDHwSpecSystem::ClearInternalGrabSurfaces(const CHwSpecDigProperties& properties) {

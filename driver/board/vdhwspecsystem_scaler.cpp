@@ -125,7 +125,8 @@ void VDHwSpecSystem::RecreateSecondBuffer(VSurfacesInfo& surfaces, std::uint32_t
         videoDeviceManager_->CreateSurface(surfaces, layout, surfaces.pitch, surfaces.lines, error);
     } else {
         FreeFilterBuffer(surfaces, error, thread);
-        AllocFilterBuffer(surfaces, ScalerFormatOfLayout(layout), error, thread);
+        if (!error.HasError())
+            AllocFilterBuffer(surfaces, ScalerFormatOfLayout(layout), error, thread);
     }
     if (error.HasError())
         surfaces.secondAddress = VSurfacesInfo::kNoAddress;

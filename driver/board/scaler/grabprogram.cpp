@@ -114,22 +114,25 @@ void GrabProgram::ProgramScalerPath() {
     scaled.firstFieldAddress = surfaces.firstFieldAddress;
     scaled.secondFieldAddress = surfaces.secondFieldAddress;
 
-    const auto input = [](const Axis& axis) {
-        const std::int64_t size = axis.windowOffset == 0 ? axis.window : axis.image;
+    // A single field has half the lines of the window.
+    const auto input = [](const Axis& axis, std::int64_t divisor) {
+        const std::int64_t size = (axis.windowOffset == 0 ? axis.window : axis.image) / divisor;
         return axis.scale == 1.0 ? std::min(size, axis.buffer) : size;
     };
-    const auto output = [](const Axis& axis) { return std::min(ScaleLength(axis.window, axis.scale), axis.buffer); };
+    const auto output = [](const Axis& axis, std::int64_t divisor) {
+        return std::max<std::int64_t>(std::min(ScaleLength(axis.window, axis.scale) / divisor, axis.buffer), 1);
+    };
     const std::int64_t lineDivisor = properties_.GrabsOneField() ? 2 : 1;
 
     scaled.sourceAddress = surfaces.grabMemoryAddress;
     scaled.source.SetMemoryKind(MemoryKind::Board);
     scaled.source.pixelLayout = properties_.pixelLayout == kLayoutUyvy ? kLayoutYuyv : properties_.pixelLayout;
     scaled.source.pitch = x_.image;
-    scaled.source.width = input(x_);
-    scaled.source.height = input(y_) / lineDivisor;
+    scaled.source.width = input(x_, 1);
+    scaled.source.height = input(y_, lineDivisor);
     scaled.destination.pitch = block_.buffer.pitch;
-    scaled.destination.width = std::max<std::int64_t>(output(x_), 1);
-    scaled.destination.height = std::max<std::int64_t>(output(y_) / lineDivisor, 1);
+    scaled.destination.width = output(x_, 1);
+    scaled.destination.height = output(y_, lineDivisor);
 }
 
 bool GrabProgram::ReachesBuffer() const {

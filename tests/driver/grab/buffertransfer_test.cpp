@@ -42,14 +42,14 @@ TEST_F(BoardBuffer, AGrabBufferNeedsAFormatAndPitchThatTheBoardCanFill) {
     for (const Case& c : {
              Case{8, V_GRAB | kBgr32, 100, errors::GrabPitchNotMultipleOf32},
              Case{8 + V_SIGNED, V_GRAB | kBgr32, V_DEFAULT, errors::GrabBufferMustBeUnsigned},
-             Case{16, V_GRAB | V_PACKED | V_RGB48, V_DEFAULT, errors::PixelDepthNotSupported},
+             Case{16, V_GRAB | V_PLANAR, V_DEFAULT, errors::PixelDepthNotSupported},
              Case{8, V_GRAB | V_PACKED | V_RGB32, V_DEFAULT, errors::BufferAttributesNotSupported},
              Case{8, V_PACKED, V_DEFAULT, errors::InvalidPackedColorFormat},
              Case{8, V_ON_BOARD | V_PACKED_V_YUV16, V_DEFAULT, errors::OnBoardBufferNotAllowed},
          }) {
         EXPECT_EQ(VbufCreateColor(system_, 3, 100, 10, c.type, V_IMAGE | c.attributes, V_PITCH, c.pitch, nullptr),
                   V_NULL);
-        EXPECT_TRUE(FailedWith(c.error));
+        EXPECT_TRUE(FailedWith(c.error)) << c.error.code << "/" << c.error.subCode;
     }
 }
 

@@ -167,6 +167,8 @@ TEST_F(DigitizerAlloc, AFailureAtAnyStepLeavesNothingBehind) {
 TEST_F(DigitizerAlloc, AFailedChangeOfFormatLeavesTheOldOneWorking) {
     ASSERT_TRUE(OpenSmall({{"INFO_CAM", 1}}));
     const VYX_ID buffer = NewBuffer();
+    const int internalBuffers = sim::CountLiveObjects().internalBuffers;
+    AllowLeaks(); // The kernel driver keeps an input connection whose release it has refused.
     FailEachStep([&](auto faultStruck) {
         const bool changed = Set(V_SOURCE_DATA_FORMAT, V_PACKED_V_YUV16_UYVY);
         const bool struck = faultStruck();
@@ -176,6 +178,7 @@ TEST_F(DigitizerAlloc, AFailedChangeOfFormatLeavesTheOldOneWorking) {
         EXPECT_TRUE(Set(V_SOURCE_DATA_FORMAT, V_DEFAULT));
         EXPECT_TRUE(Grab(buffer));
         EXPECT_TRUE(Shows(buffer, Pattern(kWidth, kHeight, FrameIn(buffer))));
+        EXPECT_EQ(sim::CountLiveObjects().internalBuffers, internalBuffers);
         return struck;
     });
 }

@@ -218,6 +218,8 @@ TEST_F(GrabPixels, AnInterlacedInputGivesWindowsScaledFramesAndSingleFields) {
     ASSERT_TRUE(Set(V_GRAB_SCALE_X, 1.0));
     ASSERT_TRUE(Set(V_GRAB_START_MODE, V_FIELD_START_EVEN));
     EXPECT_TRUE(GrabShows(100, 30, Part(10, 51, 1, 2)));
+    ASSERT_TRUE(SetWindow(0, 0, kWidth, kHeight) && Set(V_GRAB_SCALE, 0.5));
+    EXPECT_TRUE(GrabShows(80, 30, Part(0, 1, 2, 4)));
 }
 
 TEST_F(GrabPixels, FieldUpdateModeFillsTheFrameFromTwoEvents) {
