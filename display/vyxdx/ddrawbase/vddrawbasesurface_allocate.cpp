@@ -4,6 +4,7 @@
 #include "display/vyxdx/head/directxconfig.h"
 #include "display/vyxdx/head/trycreate.h"
 #include "display/vyxdx/head/vdirectxsurface.h"
+#include "foundation/scopeguard.h"
 
 #include <cstring>
 
@@ -163,8 +164,8 @@ DisplayStatus VDDrawBaseSurface::AdoptBackBuffers(SurfaceAttribute attribute) {
 
 HRESULT WINAPI VDDrawBaseSurface::AttachedSurfaceCallback(IDirectDrawSurface* surface, DDSURFACEDESC* description,
                                                           void* root) {
-    ComPtr<IDirectDrawSurface> reference;
-    reference.Attach(surface);
+    // DirectDraw hands over a reference. MinGW's ComPtr::Attach would add another.
+    const ScopeGuard reference([surface] { surface->Release(); });
     return static_cast<VDDrawBaseSurface*>(root)->AdoptBackBuffer(*surface, *description);
 }
 

@@ -1,0 +1,38 @@
+#include "sim/adapter/adapter.h"
+
+#include "sim/adapter/directdrawstate.h"
+#include "sim/adapter/surfaceservice.h"
+#include "sim/common/lock.h"
+
+#include <mutex>
+
+namespace sim {
+namespace {
+
+Lock settingsLock;
+AdapterSettings currentSettings;
+
+} // namespace
+
+void AttachAdapter() {
+    static std::once_flag attached;
+    std::call_once(attached, [] { HookDirectDraw(); });
+}
+
+void ResetAdapter() {
+    SetAdapterSettings({});
+    ResetSurfaceService();
+    ResetDirectDraw();
+}
+
+AdapterSettings GetAdapterSettings() {
+    const std::lock_guard lock(settingsLock);
+    return currentSettings;
+}
+
+void SetAdapterSettings(const AdapterSettings& settings) {
+    const std::lock_guard lock(settingsLock);
+    currentSettings = settings;
+}
+
+} // namespace sim

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "sim/adapter/adapter.h"
+
+namespace sim {
+
+constexpr DWORD kChannelFourCc = 'B' | 'R' << 8 | 'V' << 16 | '0' << 24;
+
+/// The driver's end of one channel to the private surface service, whichever graphics interface carries it. The hooks
+/// of that interface tell it what happens to the channel surface, from one thread at a time.
+class ServiceChannel {
+public:
+    void Locked(void* memory) { memory_ = memory; }
+    /// Answers a query, or takes the address of the record. Call it while the memory is still mapped.
+    void Unlocking();
+    /// Serves the request in the record. Returns what the fill or blit that carried it is to return.
+    HRESULT Serve(const void* otherSurface = nullptr);
+
+private:
+    void* memory_ = nullptr;
+    void* record_ = nullptr;
+    std::uint32_t recordSize_ = 0;
+    bool imaging_ = false;
+};
+
+void ResetSurfaceService();
+
+} // namespace sim

@@ -1,0 +1,236 @@
+#include "display/vyxdx/head/vdirectxkeying.h"
+#include "display/vyxdx/head/vdirectxlut.h"
+#include "tests/display/directdrawfixture.h"
+
+namespace test {
+namespace {
+
+using enum DisplayStatus;
+
+class Drawing : public DirectDraw7Test {
+protected:
+    /// A black surface of 6 by 3 pixels.
+    Surface Canvas(SurfaceAttribute attribute = kInSystemMemory | kBgr32) const {
+        Surface surface = Make(attribute, 6, 3);
+        EXPECT_EQ(Clear(*surface, 0), Ok);
+        return surface;
+    }
+
+    std::unique_ptr<VDirectXKeying> Keying(KeyingMode mode, std::uint64_t color = 0) const {
+        auto keying = std::make_unique<VDirectXKeying>(*display_);
+        EXPECT_EQ(keying->SetKeyingColor(mode, color), Ok);
+        return keying;
+    }
+};
+
+TEST_F(Drawing, ClearWritesTheColourInTheSurfacesLayout) {
+    constexpr SurfaceAttribute kOwnYuv = kInVideoMemory | V_PACKED | V_YUV32;
+    const std::tuple<SurfaceAttribute, std::uint64_t, std::uint32_t> cases[] = {
+        {kInVideoMemory | kBgr32, kHostBlue, 0x0000FF},
+        {kInSystemMemory | kBgr32, 0x1280, 0x808080},
+        {kInSystemMemory | V_PACKED | V_BGR24, 0x40332211, 0x112233},
+        {kInSystemMemory | kRgb16, kHostRed, 0xF800},
+        {kInVideoMemory | kRgb16, 0x80, 0x8410},
+        {kInSystemMemory | kRgb15, kHostRed, 0x7C00},
+        {kInSystemMemory | kMono8, 0x5A, 0x5A},
+    };
+    for (const auto& [attribute, color, pixel] : cases)
+        EXPECT_EQ(Pixel(*MakeFilled(attribute, color), 15, 7), pixel) << std::hex << attribute;
+
+    // The DirectDraw underneath cannot show what the adapter makes of a YUV fill.
+    const std::tuple<SurfaceAttribute, std::uint64_t, DWORD> yuvCases[] = {
+        {kOwnYuv, 0x10, 0x108080},
+        {kOwnYuv, 0x40808080, 0x7F8080},
+        {kOwnYuv, kHostRed, 0x4C54FF},
+        {kUnderlay | kMono8, 0x5A, 0x5A8080},
+        {kUnderlay | kMono8, 0x40332211, 0x338080},
+    };
+    for (const auto& [attribute, color, fill] : yuvCases) {
+        Clear(*Make(attribute), color);
+        EXPECT_EQ(Last(DDrawCall::Blt).color, fill) << std::hex << color;
+    }
+    EXPECT_EQ(Clear(*Make(kInVideoMemory | V_PACKED | V_YUV16_UYVY), 0), NotAvailable);
+}
+
+TEST_F(Drawing, ASubSurfaceChangesOnlyItsOwnArea) {
+    const Surface root = Canvas();
+    const Surface part = root->CreateSubSurface(3, 1, 100, 100);
+    EXPECT_EQ(Clear(*part, kHostRed), Ok);
+    EXPECT_EQ(Clear(*part, kHostGreen, DisplayRect{1, 1, 2, 2}), Ok);
+    EXPECT_EQ(Clear(*part, kHostBlue, DisplayRect{-1, 0, 2, 2}), BadParameter2);
+    EXPECT_EQ(Clear(*part, kHostBlue, DisplayRect{0, 0, 4, 2}), BadParameter2);
+    EXPECT_EQ(Picture(*root), "......\n...RRR\n...RGR\n");
+
+    EXPECT_EQ(part->ChildMove(5, 0, 2, 1), BadParameter3);
+    EXPECT_EQ(Picture(*part), "RRR\nRGR\n");
+    EXPECT_EQ(part->ChildMove(0, 0, 2, 1), Ok);
+    EXPECT_EQ(Clear(*part, kHostBlue), Ok);
+    EXPECT_EQ(Picture(*root), "BB....\n...RRR\n...RGR\n");
+    EXPECT_EQ(root->ChildMove(0, 0, 1, 1), NoObject);
+}
+
+TEST_F(Drawing, ASubSurfaceMustStartInsideItsParent) {
+    Surface root = Make(kInSystemMemory | kBgr32);
+    EXPECT_EQ(root->CreateSubSurface(16, 0, 1, 1)->GetStatus(), BadParameter1);
+    EXPECT_EQ(root->CreateSubSurface(0, -1, 1, 1)->GetStatus(), BadParameter2);
+    EXPECT_EQ(root->CreateSubSurface(0, 0, -1, 1)->GetStatus(), BadParameter3);
+    EXPECT_TRUE(root->CreateSubSurface(0, 0, 16, 8)->HasDeviceContext());
+
+    const Surface part = root->CreateSubSurface(4, 2, 2, 2);
+    EXPECT_EQ(part->GetSurfaceAddress(), 0u);
+    root.reset();
+    EXPECT_FALSE(part->Valid());
+    EXPECT_EQ(part->GetParent(), nullptr);
+}
+
+TEST_F(Drawing, CopyIsOneBlitBetweenTheRectangles) {
+    const Surface source = Canvas();
+    Clear(*source, kHostRed, DisplayRect{2, 1, 3, 2});
+    Clear(*source, kHostGreen, DisplayRect{3, 1, 4, 2});
+    const Surface destination = Canvas(kInVideoMemory | kBgr32);
+    sim::ClearDDrawLog();
+
+    EXPECT_EQ(Copy(*source->CreateSubSurface(2, 1, 2, 1), *destination, {}, DisplayRect{1, 0, 5, 2}), Ok);
+    EXPECT_EQ(sim::DDrawLog(DDrawCall::Blt).size(), 1u);
+    EXPECT_EQ(sim::DDrawLog(DDrawCall::PageLock).size(), 1u);
+    EXPECT_EQ(sim::DDrawLog(DDrawCall::PageUnlock).size(), 1u);
+    EXPECT_EQ(Copy(*source, *destination->CreateSubSurface(4, 2, 2, 1), DisplayRect{2, 1, 4, 2}), Ok);
+    EXPECT_EQ(Picture(*destination), ".RRGG.\n.RRGG.\n....RG\n");
+}
+
+TEST_F(Drawing, CopyRefusesWhatCannotWork) {
+    const Surface source = Canvas();
+    const Surface destination = Canvas(kInVideoMemory | kBgr32);
+    EXPECT_EQ(Copy(*source, *destination, DisplayRect{2, 0, 2, 1}), BadParameter2);
+    EXPECT_EQ(Copy(*source, *destination, {}, DisplayRect{0, 0, 7, 1}), BadParameter3);
+    EXPECT_EQ(Copy(*Make(kInSystemMemory | V_PLANAR | V_MONO16), *destination), NotAvailable);
+    EXPECT_EQ(Copy(*Make(V_IMAGE), *destination), NoObject);
+    {
+        const HeldByAnotherThread busy(*destination);
+        EXPECT_EQ(Copy(*source, *destination), LockFailed);
+        EXPECT_EQ(Clear(*destination, 0), LockFailed);
+        EXPECT_EQ(source->WaitForAccess(), SurfaceAccess::Free);
+    }
+
+    const std::pair<HRESULT, DisplayStatus> results[] = {{DDERR_NOSTRETCHHW, NotAvailable},
+                                                         {DDERR_INVALIDRECT, InvalidArgument},
+                                                         {DDERR_SURFACELOST, Lost},
+                                                         {E_FAIL, DisplayStatus::Failed}};
+    for (const auto& [result, status] : results) {
+        sim::FailDDrawCall(DDrawCall::Blt, result);
+        EXPECT_EQ(Copy(*source, *destination), status);
+    }
+
+    display_->GetCaps().GetCapsImplementation()->SetVendorId(0x1234);
+    EXPECT_EQ(Copy(*Make(kInVideoMemory | kMono8), *destination), NotAvailable);
+}
+
+TEST_F(Drawing, WaitsForTheBlitUnlessToldNotTo) {
+    const Surface surface = Canvas();
+    sim::ClearDDrawLog();
+    sim::FailDDrawCall(DDrawCall::GetBltStatus, DDERR_WASSTILLDRAWING, {0, 3});
+    EXPECT_EQ(Object().Clear(*surface, 0, nullptr, true), Ok);
+    EXPECT_EQ(Last(DDrawCall::Blt).flags, 0x1000600u);
+    EXPECT_EQ(Clear(*surface, 0), Ok);
+    EXPECT_EQ(sim::DDrawLog(DDrawCall::GetBltStatus).size(), 4u);
+
+    sim::FailDDrawCall(DDrawCall::GetBltStatus, DDERR_SURFACELOST, kForEver);
+    EXPECT_EQ(Clear(*surface, 0), Lost);
+}
+
+TEST_F(Drawing, AKeyedCopyKeepsTheKeyedPixels) {
+    const auto keying = Keying(KeyingMode::Color, kHostRed);
+    EXPECT_EQ(keying->GetKeyingImplementation()->GetKeyColor(), kHostRed);
+    for (const int matchByDrawing : {0, 1}) {
+        Configure(L"KeyingColorMatch", matchByDrawing);
+        for (const SurfaceAttribute pixels : {kBgr32, kRgb16, kRgb15}) {
+            SCOPED_TRACE(testing::Message() << std::hex << pixels << " " << matchByDrawing);
+            const Surface source = MakeFilled(kInSystemMemory | pixels, kHostGreen);
+            Clear(*source, kHostRed, DisplayRect{1, 0, 2, 1});
+            const Surface destination = MakeFilled(kInSystemMemory | pixels, kHostBlue);
+            const std::uint32_t green = Pixel(*source, 0, 0);
+            const std::uint32_t blue = Pixel(*destination, 0, 0);
+
+            EXPECT_EQ(Copy(*source, *destination, {}, {}, {.keyed = true, .keying = keying.get()}), Ok);
+            EXPECT_EQ(Pixel(*destination, 0, 0), green);
+            EXPECT_EQ(Pixel(*destination, 1, 0), blue);
+        }
+    }
+}
+
+TEST_F(Drawing, TheKeyingModeDecidesWhatIsCopied) {
+    const Surface source = MakeFilled(kInSystemMemory | kBgr32, kHostRed);
+    const auto copies = [&](const VDirectXKeying* associated, const CopyOptions& options) {
+        const Surface destination = Canvas();
+        destination->AssociateKeying(associated);
+        EXPECT_EQ(Copy(*source, *destination, {}, {}, options), Ok);
+        return Pixel(*destination, 0, 0) != 0;
+    };
+    const auto off = Keying(KeyingMode::Off);
+    const auto red = Keying(KeyingMode::Color, kHostRed);
+
+    EXPECT_FALSE(copies(nullptr, {.keyed = true, .keying = off.get()}));
+    EXPECT_TRUE(copies(nullptr, {.keyed = false, .keying = off.get()}));
+    EXPECT_FALSE(copies(red.get(), {.keyed = true}));
+    EXPECT_TRUE(copies(nullptr, {.keyed = true}));
+    EXPECT_EQ(red->SetKeyingColor(KeyingMode{4}, 0), DisplayStatus::Failed);
+    red->Invalidate();
+    EXPECT_EQ(Copy(*source, *source, {}, {}, {.keying = red.get()}), InvalidKeying);
+}
+
+TEST_F(Drawing, AnUnderlayIsShownThroughItsKey) {
+    const Surface underlay = Make(kUnderlay | kBgr32);
+    const DisplayRect from = {0, 0, 8, 8};
+    const DisplayRect to = {10, 20, 26, 36};
+    const auto show = [&](bool visible) {
+        EXPECT_EQ(Inside(underlay).Blit(&from, &to, visible), Ok);
+        return Last(DDrawCall::UpdateOverlay);
+    };
+
+    EXPECT_EQ(show(false).flags, DWORD{DDOVER_HIDE});
+    EXPECT_EQ(underlay->UpdateUnderlayCurrentPosition(), Ok);
+    EXPECT_THAT(sim::DDrawLog(DDrawCall::SetOverlayPosition), testing::IsEmpty());
+
+    EXPECT_EQ(underlay->CreateSubSurface(0, 0, 4, 4)->AssociateKeying(Keying(KeyingMode::Color, 0x40332211).get()), Ok);
+    EXPECT_EQ(Last(DDrawCall::SetColorKey).color, 0x112233u);
+    const auto shown = show(true);
+    EXPECT_EQ(shown.flags, DWORD{DDOVER_SHOW | DDOVER_KEYDESTOVERRIDE});
+    EXPECT_EQ(shown.color, 0x112233u);
+    EXPECT_EQ(shown.sourceRect, from.ToRect());
+    EXPECT_EQ(shown.rect, to.ToRect());
+    EXPECT_EQ(Inside(underlay).SetUnderlayPosition(5, 6), Ok);
+    EXPECT_EQ(underlay->UpdateUnderlayCurrentPosition(), Ok);
+    EXPECT_EQ(sim::DDrawLog(DDrawCall::SetOverlayPosition).size(), 2u);
+
+    underlay->AssociateKeying(Keying(KeyingMode::Hidden).get());
+    EXPECT_EQ(show(true).flags, DWORD{DDOVER_HIDE});
+    EXPECT_EQ(Inside(Canvas()).Blit(&from, &to, true), NotAvailable);
+}
+
+TEST_F(Drawing, ALookupTableBecomesThePalette) {
+    Open(DirectXVersion::DirectDraw4);
+    LutEntries entries{};
+    entries[7] = {1, 2, 3, 0};
+    auto table = std::make_unique<VDirectXLut>(*display_, entries);
+    const Surface surface = Make(kInSystemMemory | kMono8);
+    const auto entry7 = [&] {
+        ComPtr<IDirectDrawPalette> palette;
+        PALETTEENTRY entry{};
+        if (SUCCEEDED(Inside(surface).GetDDrawSurface()->GetPalette(palette.GetAddressOf())))
+            palette->GetEntries(0, 7, 1, &entry);
+        return entry.peBlue;
+    };
+
+    EXPECT_EQ(surface->AssociateLut(table.get()), Ok);
+    EXPECT_EQ(entry7(), 3);
+    EXPECT_EQ(Copy(*surface, *Canvas()), NotAvailable);
+    EXPECT_EQ(Inside(Canvas()).AssociatePalette(table.get()), NotAvailable);
+
+    Make(kInSystemMemory | kMono8)->AssociateLut(table.get());
+    table.reset();
+    EXPECT_EQ(surface->GetLut(), nullptr);
+    EXPECT_EQ(entry7(), 0);
+}
+
+} // namespace
+} // namespace test
