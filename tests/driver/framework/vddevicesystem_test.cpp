@@ -1,0 +1,259 @@
+// The board answers many of these types before they reach the device system, so it is tested under a board of its own.
+
+#include "driver/framework/vddevicesystem.h"
+
+#include <gmock/gmock.h>
+
+#include "driver/command/cvddevicedriverwrapper.h"
+#include "driver/framework/continuousgrablibrary.h"
+#include "tests/support/simulation.h"
+
+namespace {
+
+constexpr std::int64_t kUntouched = -0x55AA;
+
+class BareSystem : public VDDeviceSystem {
+public:
+    BareSystem() : VDDeviceSystem(L"bare", 3, 0x40, nullptr) {}
+
+    VDDigitizerInfo& AddDigitizer() {
+        const auto record = std::make_shared<VDDigitizerInfo>(3, L"camera.dcf", 0, std::make_shared<DigitizerRequest>(),
+                                                              DcfRegisterImage{});
+        record->SetProperty01(digitizers_.Insert(record));
+        return *record;
+    }
+
+    bool FillGrabDescriptor(VDDigitizerInfo&, std::int64_t, std::uint64_t, GrabRecord&) override { return false; }
+    void ProgramGrabScaler(VDBufferInfo&, VDDigitizerInfo&, ScalerBlock&, std::int64_t, std::int64_t,
+                           VDDriverThreadContext&) override {}
+    std::int64_t ValidateGrabBuffer(std::int64_t, std::int64_t, std::int64_t, VDDriverThreadContext&) override {
+        return kNotSupported;
+    }
+    std::int64_t BoardBufferAttributeMask() const override { return 0; }
+    std::int64_t FilterBufferAttributes(std::int64_t) const override { return 0; }
+    void ValidateBufferAttributes(BufferAllocation&, CError&) override {}
+    void ValidateBufferFormat(const BufferAllocation&, CError&) override {}
+};
+
+class DeviceSystem : public test::Simulation {
+protected:
+    /// The error that the last operation left, which is cleared.
+    ErrorId TakeError() {
+        const ThreadError error = thread_.TakeError();
+        return ErrorId(error.code, error.subCodes[0]);
+    }
+
+    template <typename Value = std::int64_t>
+    Value InquireDigitizer(std::int64_t type, Value answer = kUntouched) {
+        system_.DigitizerInquire(1, type, &answer, thread_);
+        return answer;
+    }
+
+    VDDriverThreadContext& thread_ = *GetCallingThreadContext(0);
+    BareSystem system_;
+    VDDigitizerInfo& digitizer_ = system_.AddDigitizer();
+};
+
+struct InquireCase {
+    std::int64_t type;
+    std::int64_t answer;
+    std::int64_t result = kSuccess;
+    ErrorId error{};
+};
+
+TEST_F(DeviceSystem, AnswersSystemInquires) {
+    const InquireCase cases[] = {
+        {V_NUMBER, 3},
+        {V_EXTENDED_INIT_FLAG, 0x40},
+        {V_ALLOCATED_DIGITIZER_NUM, 1},
+        {V_ADAPTER_INDEX, -1},
+        {V_UART_PRESENT, 0},
+        {V_STRING_SIZE | V_TRACE_LOG_FOLDER, 260},
+        {4439, 0},
+        {4449, 1},
+        {4450, 0},
+        {4518, V_DISABLE},
+        {V_DEFAULT_PITCH_BYTE_MULTIPLE, 4}, // The host-memory system's.
+        {V_SERIAL_NUMBER, 0, kSuccess, errors::InquireTypeNotSupported},
+        {7450, kUntouched, kSuccess, errors::InquireTypeNotSupported},
+        {4704, kUntouched, kFailure, ErrorId(2841, 4)},
+        {0xA0001234, kUntouched, kNotSupported},
+        {0x41000001, kUntouched, kNotSupported},
+        {0x8953F, kUntouched, kNotSupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::int64_t answer = kUntouched;
+        EXPECT_EQ(system_.SystemInquire(c.type, &answer, thread_), c.result);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(TakeError(), c.error);
+    }
+}
+
+TEST_F(DeviceSystem, KeepsItsOwnSystemControls) {
+    const struct {
+        std::int64_t type, value, stored;
+        ErrorId error{};
+    } steps[] = {
+        {V_TIMEOUT, -1, -1},
+        {V_TIMEOUT, -2, -1, errors::InvalidControlValue},
+        {V_TIMEOUT, V_DEFAULT, 20},
+        {V_THREAD_MODE, V_SYNCHRONOUS, V_SYNCHRONOUS},
+        {V_THREAD_MODE, 3, V_SYNCHRONOUS},
+        {V_THREAD_MODE, V_DEFAULT, V_ASYNCHRONOUS},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        system_.SystemControl(step.type, TypedValue::FromInt64(step.value), thread_);
+        EXPECT_EQ(TakeError(), step.error);
+        std::int64_t stored = kUntouched;
+        system_.SystemInquire(step.type, &stored, thread_);
+        EXPECT_EQ(stored, step.stored);
+    }
+    // The unknown mode went on to the host.
+    EXPECT_THAT(sim::HostControlLog(V_THREAD_MODE), testing::ElementsAre(testing::Field(&sim::HostControl::value, 3)));
+}
+
+TEST_F(DeviceSystem, PassesOtherSystemControlsToTheHostInTheFormThatTheTypeTakes) {
+    system_.SystemControl(V_TEMPERATURE, TypedValue::FromInt64(42), thread_);
+    system_.SystemControl(V_ALLOCATION_OVERSCAN_SIZE, TypedValue::FromDouble(7.9), thread_);
+    EXPECT_EQ(system_.SystemControl(0x81500, TypedValue::FromInt64(1), thread_), kNotSupported);
+
+    const auto temperature = sim::HostControlLog(V_TEMPERATURE).at(0);
+    EXPECT_TRUE(temperature.isDouble);
+    EXPECT_EQ(temperature.doubleValue, 42.0);
+    EXPECT_EQ(HostSystemInquire(system_.AcquireHostSystemId(), V_ALLOCATION_OVERSCAN_SIZE, nullptr), 7);
+    EXPECT_THAT(sim::HostControlLog(0x81500), testing::IsEmpty());
+}
+
+TEST_F(DeviceSystem, KeepsValidDigitizerControlsOnly) {
+    const struct {
+        std::int64_t type, value, stored;
+        ErrorId error{};
+    } steps[] = {
+        {V_LAST_GRAB_IN_TRUE_BUFFER, 0, 0},
+        {V_LAST_GRAB_IN_TRUE_BUFFER, 5, 0, errors::InvalidControlValue},
+        {V_LAST_GRAB_IN_TRUE_BUFFER, V_DEFAULT, V_ENABLE},
+        {4375, V_DEFAULT, V_DISABLE},
+        {4376, -1, 0, errors::InvalidControlValue},
+        {4331, V_DISABLE, V_DISABLE},
+        {V_GRAB_END_SIGNAL, 0, V_ENABLE, errors::InvalidControlValue},
+        {V_PROCESS_GRAB_MONITOR, V_DISABLE, V_DISABLE},
+        {V_PROCESS_TIMEOUT, 250, 250},
+        {V_PROCESS_TIMEOUT, 0, 250, errors::InvalidControlValue},
+        {V_PROCESS_TIMEOUT, V_DEFAULT, V_INFINITE},
+        {V_CORRUPTED_FRAME_ERROR, V_DISABLE, V_DISABLE},
+        {V_GRAB_CONTINUOUS_END_TRIGGER, V_ENABLE, V_ENABLE},
+        {V_GRAB_FIELD_NUM, 2, 0, errors::ControlTypeNotSupported},
+        {V_SIZE_X, 2, 0, errors::InvalidControlType},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        const std::int64_t result = system_.DigitizerControl(1, step.type, TypedValue::FromInt64(step.value), thread_);
+        EXPECT_EQ(result, step.error == ErrorId{} ? 1 : 0);
+        EXPECT_EQ(TakeError(), step.error);
+        EXPECT_EQ(InquireDigitizer(step.type), step.stored);
+    }
+}
+
+TEST_F(DeviceSystem, AnswersDigitizerInquires) {
+    digitizer_.Properties().sizeX = 720;
+    digitizer_.SetGrabPeriod(16.7);
+    const InquireCase cases[] = {
+        {V_SOURCE_SIZE_X, 720},
+        {V_GRAB_PERIOD, 16},
+        {V_CHANNEL, V_CH0},
+        {5949, 0},
+        {5950, 1},
+        {V_STRING_SIZE | V_FORMAT, 11},
+        {V_DIG_PROCESS_IN_PROGRESS, 0},
+        {0x5F0000 | V_SOURCE_DATA_FORMAT, 0},
+        {0x400000 | V_SIZE_X, kUntouched, kSuccess, errors::InquireTypeNotSupported},
+        {0x600000 | V_SIZE_X, 0, kFailure, errors::InquireTypeNotSupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::int64_t answer = kUntouched;
+        EXPECT_EQ(system_.DigitizerInquire(1, c.type, &answer, thread_), c.result);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(TakeError(), c.error);
+    }
+}
+
+TEST_F(DeviceSystem, ComputesRatesWithoutDividingByZero) {
+    EXPECT_EQ(InquireDigitizer(V_SELECTED_FRAME_RATE, -1.0), 0.0);
+    digitizer_.SetGrabPeriod(40.0);
+    EXPECT_EQ(InquireDigitizer(V_SELECTED_FRAME_RATE, -1.0), 25.0);
+
+    digitizer_.SetIndexedState(
+        {.frameCount = 1, .rateFrameCount = 1, .firstTimeStamp = 5, .lastTimeStamp = 5, .frequency = 10});
+    EXPECT_EQ(InquireDigitizer(V_PROCESS_FRAME_RATE, -1.0), 0.0);
+    digitizer_.SetIndexedState(
+        {.frameCount = 61, .rateFrameCount = 60, .firstTimeStamp = 5, .lastTimeStamp = 25, .frequency = 10});
+    // A slower hook thread delivers an earlier frame's statistics last.
+    digitizer_.SetIndexedState(
+        {.frameCount = 60, .rateFrameCount = 59, .firstTimeStamp = 5, .lastTimeStamp = 24, .frequency = 10});
+    EXPECT_EQ(InquireDigitizer(V_PROCESS_FRAME_RATE, -1.0), 30.0);
+}
+
+TEST_F(DeviceSystem, AnUnknownDigitizerIsAnError) {
+    std::int64_t answer = 0;
+    const std::function<void()> operations[] = {
+        [&] { system_.DigitizerInquire(2, V_SIZE_X, &answer, thread_); },
+        [&] { system_.DigitizerControl(0, V_HOST_ID, {}, thread_); },
+        [&] { system_.DigitizerControlCommand(2, V_PROCESS_TIMEOUT, {}, thread_); },
+        [&] { system_.DigitizerGrabContinuous(2, 1, thread_); },
+        [&] { system_.DigitizerHalt(-1, thread_); },
+        [&] { system_.DigitizerGrabAbort(2, 0.0, thread_); },
+        [&] { system_.DigitizerProcess(2, nullptr, 0, V_STOP, V_DEFAULT, thread_); },
+    };
+    for (const auto& operation : operations) {
+        operation();
+        EXPECT_EQ(TakeError(), errors::InvalidDigitizerId) << "operation " << &operation - operations;
+    }
+}
+
+TEST_F(DeviceSystem, SizesABufferRecordByItsFormat) {
+    const UniqueHostBuffer colour(
+        HostBufferAlloc(V_DEFAULT_HOST, 3, 640, 480, 8, V_IMAGE | V_PLANAR | V_RGB24, nullptr));
+    const UniqueHostBuffer deep(HostBufferAlloc(V_DEFAULT_HOST, 1, 640, 480, V_SIGNED | 16, V_IMAGE, nullptr));
+    VDBufferInfo record(nullptr);
+    ASSERT_TRUE(record.LoadFromHost(colour.Get()));
+    EXPECT_EQ(record.descriptor.byteSize, 921600);
+    EXPECT_EQ(record.descriptor.maximumValue, 255);
+    ASSERT_TRUE(record.LoadFromHost(deep.Get()));
+    EXPECT_EQ(record.descriptor.byteSize, 614400);
+    EXPECT_EQ(record.descriptor.maximumValue, 32767);
+    EXPECT_EQ(record.descriptor.hostAddresses[1], 0u);
+}
+
+TEST_F(DeviceSystem, TurnsTheGrabLibrarysResultsIntoErrors) {
+    const std::pair<int, ErrorId> cases[] = {
+        {0, {}},         {1, {2845, 1}},  {3, {2845, 3}},  {4, {2847, 1}},  {13, {2847, 1}}, {14, {2846, 1}},
+        {15, {2846, 1}}, {16, {2847, 2}}, {17, {2846, 2}}, {18, {2846, 3}}, {-1, {2847, 2}},
+    };
+    for (const auto& [result, error] : cases) {
+        EXPECT_EQ(ContinuousGrabLibrary::ErrorOf(static_cast<VGCResult>(result)).value_or(ErrorId{}), error) << result;
+    }
+}
+
+TEST_F(DeviceSystem, LetsTheGrabLibraryRaiseAnErrorOfItsOwn) {
+    const VGCErrorCallbacks callbacks = ContinuousGrabLibrary::ErrorCallbacks();
+    callbacks.setError(&thread_, 10001, 3, 4, 0);
+    callbacks.setMainText(&thread_, L"main");
+    callbacks.setSubText(&thread_, 2, L"second");
+
+    wchar_t text[kErrorTextLength];
+    EXPECT_EQ(callbacks.getErrorCode(&thread_), 10001);
+    EXPECT_EQ(callbacks.getSubCode(&thread_, 0), 2);
+    EXPECT_EQ(callbacks.getSubCode(&thread_, 2), 4);
+    EXPECT_EQ(callbacks.getSubCode(&thread_, 4), 0);
+    callbacks.getMainText(&thread_, text);
+    EXPECT_STREQ(text, L"main");
+    callbacks.getSubText(&thread_, 2, text);
+    EXPECT_STREQ(text, L"second");
+    EXPECT_EQ(callbacks.getErrorCode(nullptr), 0);
+    thread_.ClearError();
+}
+
+} // namespace
