@@ -38,7 +38,7 @@ private:
     BufferDriverRecord driverRecord_;
     HostBufferUserArea userArea_{.driverRecord = &driverRecord_};
     std::atomic<std::int64_t> grabState_ = 0;
-    QuickLock processLock_;
+    CriticalSection processLock_;
     ProcessHooks processHooks_; ///< Under `processLock_`.
 };
 

@@ -12,7 +12,7 @@ namespace {
 /// `active` keeps the lock off the path of a program that has set nothing up.
 struct Instruments {
     std::atomic<bool> active = false;
-    QuickLock lock;
+    CriticalSection lock;
     bool recording = false;
     std::vector<HostControl> log;
     std::function<void(const HostControl&)> observer;

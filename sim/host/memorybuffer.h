@@ -41,7 +41,7 @@ private:
     const std::shared_ptr<void> memory_;
     std::shared_ptr<MemoryBuffer> parent_;
     std::int64_t parentBand_ = V_ALL_BANDS;
-    mutable QuickLock geometryLock_; ///< Guards the two below, which a move changes.
+    mutable CriticalSection geometryLock_; ///< Guards the two below, which a move changes.
     PixelView pixels_;
     HostBufferDescriptor descriptor_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/host/quicklock.h"
+#include "foundation/criticalsection.h"
 #include "sim/host/threadstate.h"
 
 #include <atomic>
@@ -69,7 +69,7 @@ private:
     HostId id_ = 0;
     const std::int64_t type_;
     std::atomic<HostId> ownerSystem_;
-    mutable QuickLock lock_;
+    mutable CriticalSection lock_;
     std::wstring name_;
     std::vector<Setting> settings_;
     std::vector<std::pair<std::int64_t, Hook>> hooks_;

@@ -12,13 +12,13 @@ namespace {
 constexpr HostId kFirstAllocatedId = 0x100000001;
 
 struct ObjectTable {
-    QuickLock lock;
+    CriticalSection lock;
     std::unordered_map<HostId, std::shared_ptr<Object>> objects;
     HostId nextId = kFirstAllocatedId;
 };
 
 struct AllocationFault {
-    QuickLock lock;
+    CriticalSection lock;
     std::int64_t countdown = 0;
     std::int64_t objectType = 0;
 };
