@@ -122,6 +122,17 @@ DDrawLogEntry CreationEntry(const Description& description) {
     return {DDrawCall::CreateSurface, description.ddsCaps.dwCaps, size};
 }
 
+std::optional<DDPIXELFORMAT> PretendedPrimaryFormat() {
+    switch (GetAdapterSettings().primaryBits) {
+    case 8:
+        return DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB | DDPF_PALETTEINDEXED8, 0, {8}, {0}, {0}, {0}, {0}};
+    case 16:
+        return DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, {16}, {0xF800}, {0x7E0}, {0x1F}, {0}};
+    default:
+        return std::nullopt;
+    }
+}
+
 // The formats that only this adapter has are kept in ordinary 32-bit surfaces.
 HRESULT WINAPI CreateSurface(IDirectDraw* object, DDSURFACEDESC* asked, IDirectDrawSurface** surface, IUnknown* outer) {
     const DDPIXELFORMAT& format = asked->ddpfPixelFormat;
@@ -138,6 +149,8 @@ HRESULT WINAPI CreateSurface(IDirectDraw* object, DDSURFACEDESC* asked, IDirectD
     DDrawSurfaceNote& note = AddNote(Latest(*surface).Get(), asked->ddsCaps.dwCaps);
     if (pretended)
         note.pretendedFormat = format;
+    if (asked->ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE)
+        note.pretendedFormat = PretendedPrimaryFormat();
     if (channel)
         note.channel.emplace();
     return result;

@@ -207,6 +207,15 @@ TEST_F(Drawing, AnUnderlayIsShownThroughItsKey) {
     EXPECT_EQ(Inside(Canvas()).Blit(&from, &to, true), NotAvailable);
 }
 
+TEST_F(Drawing, AnUnderlaysKeyIsAPixelOfThePrimarySurface) {
+    for (const auto& [bits, key] : {std::pair<DWORD, DWORD>(16, 0xF800), {8, 0xFF}}) {
+        sim::SetAdapterSettings({.primaryBits = bits});
+        ASSERT_EQ(Object().UpdatePrimarySurface(), Ok);
+        Make(kUnderlay | kBgr32)->AssociateKeying(Keying(KeyingMode::Color, kHostRed).get());
+        EXPECT_EQ(Last(DDrawCall::SetColorKey).color, key);
+    }
+}
+
 TEST_F(Drawing, ALookupTableBecomesThePalette) {
     Open(DirectXVersion::DirectDraw4);
     LutEntries entries{};

@@ -20,7 +20,7 @@ public:
     /// Makes sure that the configuration exists, and tells whether the fronts are to create implementations at all.
     static bool IsVersionRequested();
 
-    /// Finds the highest version installed, and notes it in the registry for the rest of the user's session.
+    /// Finds the highest version installed, and notes it in the registry until the user logs off.
     static DirectXVersion ProbeDirectXVersion();
 
     /// Reads a setting, and traces it when it differs from the default.
