@@ -43,9 +43,14 @@ std::wstring_view DetectedFormatName(const CHwSpecDigProperties& properties) {
     return {name.data(), wcsnlen(name.data(), name.size())};
 }
 
+bool HasGrabMemoryFor(const CHwSpecDigProperties& properties, const DetectedInputInfo& input) {
+    return properties.surfaces.allocated && properties.sizeX == input.width && properties.sizeY == input.height &&
+           properties.progressive == input.progressive;
+}
+
 } // namespace
 
-/// One inquiry of one digitizer. It takes no lock, and failures go straight to the thread.
+/// One inquiry of one digitizer. It takes lock 0 only to change the grab memory. Failures go straight to the thread.
 class VDHwSpecSystem::DigitizerInquirer {
 public:
     DigitizerInquirer(VDHwSpecSystem& system, VDHwSpecDigitizerInfo& digitizer, void* result,
@@ -192,13 +197,20 @@ void VDHwSpecSystem::DigitizerInquirer::DetectInputAgain() {
         return;
     std::wstring name;
     thread_.SetError(Dcf::AutoDetectFileName(record.detected, name));
-    properties_.ApplyDcfInfo(record.detected, name);
+    if (!properties_.IsComplete() || HasGrabMemoryFor(properties_, record.detected))
+        return properties_.ApplyDcfInfo(record.detected, name);
 
-    if (properties_.surfaces.allocated || !properties_.IsComplete())
-        return;
     std::lock_guard guard(digitizer_.FirstLock());
-    if (!properties_.surfaces.allocated)
-        system_.AllocGrabResources(digitizer_, system_.deviceIndex_, thread_);
+    if (HasGrabMemoryFor(properties_, record.detected))
+        return;
+    // The frames of another input would overrun the grab memory of the one before.
+    const std::int64_t paused = system_.PauseContinuousGrab(digitizer_, thread_);
+    system_.WaitForPendingGrabs(digitizer_, thread_);
+    if (properties_.surfaces.allocated && system_.ReleaseGrabResources(digitizer_, thread_).HasError())
+        return;
+    properties_.ApplyDcfInfo(record.detected, name);
+    system_.AllocGrabResources(digitizer_, system_.deviceIndex_, thread_);
+    system_.ResumeContinuousGrab(digitizer_, paused, thread_);
 }
 
 double VDHwSpecSystem::DigitizerInquirer::FrameRate() {

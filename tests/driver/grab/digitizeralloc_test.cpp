@@ -116,15 +116,21 @@ TEST_F(DigitizerAlloc, DetectionLoadsTheFileOfTheInput) {
 TEST_F(DigitizerAlloc, AnInputWithoutSignalGetsItsGrabMemoryOnceACameraIsFound) {
     sim::SetSignalPresent(0, false);
     ASSERT_TRUE(Open(L"V_DEFAULT"));
-    const VYX_ID buffer = NewBuffer(1920, 1080);
+    const VYX_ID buffer = NewBuffer(64, 64);
     Grab(buffer);
     EXPECT_TRUE(FailedWith(errors::InternalGrabBufferAllocFailed));
     EXPECT_EQ(Get(V_CAMERA_PRESENT), V_NO);
 
+    // The second camera's frames do not fit the memory that was made for the first.
     sim::SetSignalPresent(0, true);
-    EXPECT_EQ(Get(V_CAMERA_PRESENT), V_YES);
-    ASSERT_TRUE(Grab(buffer));
-    EXPECT_TRUE(Shows(buffer, Pattern(1920, 1080, 0)));
+    int frame = 0;
+    for (const sim::VideoSignal signal : {sim::VideoSignal{.width = 640, .height = 480}, sim::VideoSignal{}}) {
+        sim::SetSignal(0, signal);
+        EXPECT_EQ(Get(V_CAMERA_PRESENT), V_YES);
+        ASSERT_TRUE(SetWindow(signal.width - 64, signal.height - 64, 64, 64) && Grab(buffer));
+        EXPECT_TRUE(Shows(
+            buffer, Window(Pattern(signal.width, signal.height, frame++), signal.width - 64, signal.height - 64)));
+    }
 }
 
 TEST_F(DigitizerAlloc, AMinimalDigitizerDescribesTheInputBesideOneThatGrabs) {
