@@ -2,6 +2,7 @@
 
 #include "driver/framework/userhooksignal.h"
 #include "foundation/clog.h"
+#include "foundation/waittime.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +16,6 @@ constexpr std::uint32_t kTraceWaitFrameEnd = 458;
 constexpr std::uint32_t kTraceWaitResult = 460;
 constexpr std::uint32_t kTraceGrabEnd = 461;
 constexpr std::uint32_t kTraceFrameEnd = 463;
-
-DWORD ToWaitTime(std::int64_t milliseconds) {
-    return milliseconds < 0 ? INFINITE : static_cast<DWORD>(std::min<std::int64_t>(milliseconds, INFINITE - 1));
-}
 
 } // namespace
 

@@ -42,8 +42,12 @@ void CDigProcessHdler::OnBufferHook(std::int64_t hookKind, HostId event, bool se
         ++otherEvents_;
     }
 
-    // The hook thread got its context when it started. No command is there to report what goes wrong in it.
-    VDDriverThreadContext& thread = *GetCallingThreadContext(system_.SystemNumber());
+    VDDriverThreadContext* context = GetCallingThreadContext(system_.SystemNumber());
+    if (context == nullptr) {
+        throw std::bad_alloc();
+    }
+    // No command is there to report what goes wrong on this thread: the run keeps the error instead.
+    VDDriverThreadContext& thread = *context;
     thread.ClearError();
     if (!RequeueFrame(index, thread)) {
         CompleteFrame(index, thread);

@@ -6,15 +6,12 @@
 #include "driver/framework/cdigprocesshdler.h"
 #include "driver/framework/vddevicesystem.h"
 #include "foundation/format.h"
+#include "foundation/waittime.h"
 
 namespace {
 
 /// How long the worker leaves a command that holds the process lock alone.
 constexpr DWORD kRetryMs = 1;
-
-DWORD ToWaitTime(std::int64_t milliseconds) {
-    return milliseconds < 0 ? INFINITE : static_cast<DWORD>(std::min<std::int64_t>(milliseconds, INFINITE));
-}
 
 bool IsSet(const UniqueHandle& event, DWORD timeoutMs = 0) {
     return WaitForSingleObject(event.get(), timeoutMs) != WAIT_TIMEOUT;

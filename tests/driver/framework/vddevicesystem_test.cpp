@@ -6,6 +6,7 @@
 
 #include "driver/command/cvddevicedriverwrapper.h"
 #include "driver/framework/continuousgrablibrary.h"
+#include "foundation/clog.h"
 #include "tests/support/simulation.h"
 
 namespace {
@@ -124,6 +125,28 @@ TEST_F(DeviceSystem, PassesOtherSystemControlsToTheHostInTheFormThatTheTypeTakes
     EXPECT_EQ(temperature.doubleValue, 42.0);
     EXPECT_EQ(HostSystemInquire(system_.AcquireHostSystemId(), V_ALLOCATION_OVERSCAN_SIZE, nullptr), 7);
     EXPECT_THAT(sim::HostControlLog(0x81500), testing::IsEmpty());
+}
+
+TEST_F(DeviceSystem, MarksAndDumpsTheTraceLog) {
+    struct {
+        TraceRingHeader header;
+        CLogRecord records[4];
+    } ring{};
+    ring.header.writeOffset = sizeof ring.header;
+    ring.header.capacity = sizeof ring - sizeof(CLogRecord);
+    ASSERT_EQ(CLog::Instance().AttachBuffer(&ring, sizeof ring), 0);
+    const test::TempFolder folder;
+    const std::wstring path = folder.Path().wstring() + L"\\";
+
+    system_.SystemControl(V_TRACE_LOG_FOLDER, TypedValue::FromInt64(AddressValue(path.c_str())), thread_);
+    system_.SystemControl(V_TRACE_MARK, TypedValue::FromInt64(77), thread_);
+    system_.SystemControl(V_TRACE_LOG_DUMP, TypedValue::FromInt64(12), thread_);
+    CLog::Instance().DetachBuffer();
+
+    EXPECT_EQ(ring.records[0].code, 439u);
+    EXPECT_EQ(ring.records[0].fields[1].value, 77u);
+    EXPECT_EQ(ring.records[1].code, 7u);
+    EXPECT_EQ(test::ReadBytes(folder.Path() / "DebugDump12.vym").size(), sizeof ring);
 }
 
 TEST_F(DeviceSystem, KeepsValidDigitizerControlsOnly) {
