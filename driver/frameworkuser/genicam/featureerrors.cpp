@@ -4,7 +4,7 @@
 #include "foundation/textconversion.h"
 
 std::wstring ErrorTextOf(const std::string& text) {
-    return AnsiToWString(text);
+    return Utf8ToWString(text);
 }
 
 std::wstring DescriptionText(const std::string& text) {

@@ -20,7 +20,7 @@ inline constexpr std::int64_t kFeatureInquire = 2935;
 
 inline constexpr wchar_t kGenICamExceptionText[] = L"A GenICam exception occurred.";
 
-/// A name or a description as it stands in an error text.
+/// A name or a description of the engine, which is UTF-8, as it stands in an error text.
 std::wstring ErrorTextOf(const std::string& text);
 
 /// "Description: " and the text.

@@ -136,9 +136,9 @@ TEST_F(FeatureCommands, RefuseControlsThatDoNotSuitTheFeature) {
 }
 
 TEST_F(FeatureCommands, NameTheDeviceAndTheFeatureInTheirErrors) {
-    Set(L"Nothing", 1);
+    Set(L"H\u00F6he", 1);
     EXPECT_TRUE(FailedSaying(2930, L"Camera specific info: Error occurred on the Maker Model 7."));
-    EXPECT_TRUE(FailedSaying(2930, L"The device does not have a \"Nothing\" feature."));
+    EXPECT_TRUE(FailedSaying(2930, L"The device does not have a \"H\u00F6he\" feature."));
     Get(L"Absent");
     EXPECT_TRUE(FailedSaying(2930, L"Cannot access the camera's \"Absent\" feature. It is not available."));
 

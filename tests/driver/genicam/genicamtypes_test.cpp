@@ -71,6 +71,23 @@ TEST_F(Installation, ADescriptionThatCannotBeLoadedFailsTheDigitizer) {
     EXPECT_TRUE(FailedSaying(2933, L"GenICam exception occurred while allocating XMLs."));
 }
 
+TEST_F(Installation, AFreeEventNeverReachesASystemThatHasGone) {
+    // Objects are hooked only where the browser's program is installed.
+    const TempFolder library;
+    library.Write(L"tools/featurebrowser/featurebrowser.exe", "");
+    WriteRegistry(HKEY_LOCAL_MACHINE, kRuntimeKey + L"\\Install", L"InstallDir", library.Path().wstring());
+    VyxSystem system = AllocSystem();
+    ASSERT_EQ(VsysInquire(system, V_NEW_FEATURE_BROWSER), V_TRUE);
+    VyxSystem other(VsysAlloc(V_DEFAULT, V_SYSTEM_HOST, V_DEV0, V_DEFAULT));
+    VsysControl(system, V_CREATE_NODE_MAPS, other.Get());
+    ASSERT_TRUE(NoError());
+
+    // A hook that was left behind would now call into code that is no longer there.
+    system.Reset();
+    sim::UnloadModule();
+    other.Reset();
+}
+
 using GenICamTypes = CameraSimulation;
 
 TEST_F(GenICamTypes, TheSystemDescribesItsGenICamSupport) {

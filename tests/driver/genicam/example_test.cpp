@@ -1,0 +1,44 @@
+// The example program `features`, as a user runs it.
+
+#include "tests/support/sandbox.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+
+struct Outcome {
+    std::string output;
+    int exitCode = 0;
+};
+
+Outcome RunFeatures(const std::wstring& arguments) {
+    const std::wstring command = L"\"" + (ProgramFolder() / L"features.exe").wstring() + L"\" " + arguments + L" 2>&1";
+    FILE* pipe = _wpopen(command.c_str(), L"rt");
+    Outcome outcome;
+    for (char line[256]; std::fgets(line, sizeof line, pipe) != nullptr;)
+        outcome.output += line;
+    outcome.exitCode = _pclose(pipe);
+    return outcome;
+}
+
+TEST(FeaturesExample, PrintsBothNodeMaps) {
+    const auto [output, exitCode] = RunFeatures(L"");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_THAT(output, HasSubstr("\n    V_DIGITIZER_NUM = 4 [RO]\n"));
+    EXPECT_THAT(output, HasSubstr("\n      V_GRAB_ABORT [WO]\n"));
+}
+
+TEST(FeaturesExample, ServesItsArgumentsUntilOneFails) {
+    const auto [output, exitCode] = RunFeatures(L"VdigControl:V_HUE_REF=100 VdigControl:V_GRAB_TIMEOUT=0");
+    EXPECT_NE(exitCode, 0);
+    EXPECT_THAT(output, testing::StartsWith("VdigControl:V_HUE_REF = 100\nError 2933"));
+    EXPECT_THAT(output, HasSubstr("Invalid control value."));
+}
+
+} // namespace
+} // namespace test
