@@ -64,3 +64,13 @@ inline constexpr std::int64_t V_ERROR_SUB_MESSAGE_3_OLD = 0x21070000;
 inline constexpr std::int64_t V_FRAME_BUFFER_ADDRESS = 4508;
 inline constexpr std::int64_t V_DISPLAY_D3D9_DEVICE = 4579;
 inline constexpr std::int64_t V_DISPLAY_CONTROL_8548 = 8548;
+
+// Values of V_NO_TEARING, besides V_DEFAULT, V_DISABLE and V_ENABLE. The first two are also the bits that tell which
+// modes an adapter supports.
+inline constexpr std::int64_t V_NO_TEARING_BASIC = 0x200000;
+inline constexpr std::int64_t V_NO_TEARING_ADVANCED = 0x400000;
+inline constexpr std::int64_t V_NO_TEARING_402712 = 0x402712;
+inline constexpr std::int64_t V_NO_TEARING_EVERY_BLANK = 0x402718;
+inline constexpr std::int64_t V_NO_TEARING_EVERY_2_BLANKS = 0x402719;
+inline constexpr std::int64_t V_NO_TEARING_EVERY_3_BLANKS = 0x40271A;
+inline constexpr std::int64_t V_NO_TEARING_EVERY_4_BLANKS = 0x40271B;

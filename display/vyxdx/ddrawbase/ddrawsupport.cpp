@@ -45,10 +45,6 @@ constexpr ResultMapping kBltResults[] = {
 
 } // namespace
 
-DisplayStatus CallStatus(const TracedCall& trace, HRESULT result, std::span<const ResultMapping> table) {
-    return trace.Failed(result) ? MapResult(result, table) : DisplayStatus::Ok;
-}
-
 DisplayStatus CreateSurfaceFailure(HRESULT result, std::span<const ResultMapping> special) {
     return MapResult(result, special, MapResult(result, kCreateSurfaceResults, DisplayStatus::CreationFailed));
 }

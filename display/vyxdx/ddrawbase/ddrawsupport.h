@@ -1,13 +1,9 @@
 #pragma once
 
+#include "display/vyxdx/head/comsupport.h"
 #include "display/vyxdx/head/directxversion.h"
-#include "display/vyxdx/head/displaytracer.h"
-#include "display/vyxdx/head/resultmap.h"
 
 #include <ddraw.h>
-#include <wrl/client.h>
-
-using Microsoft::WRL::ComPtr;
 
 /// A DirectDraw record that is zero except for its size field.
 template <typename Record>
@@ -51,9 +47,6 @@ bool QueryInterface(const TracedCall& trace, IUnknown& object, const IID& id, Co
     return !trace.Failed(object.QueryInterface(id, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()))) &&
            result;
 }
-
-/// `Ok`, or for a failure, which is traced, the status that `table` gives it or else `Failed`.
-DisplayStatus CallStatus(const TracedCall& trace, HRESULT result, std::span<const ResultMapping> table = {});
 
 /// The status of a CreateSurface that gave no surface. `special` holds the rows in which a caller differs from the
 /// rest.
