@@ -13,7 +13,7 @@ enum class TraceSwitch : std::uint8_t {
     Switch6 = 6,
     Switch7 = 7,
     Switch8 = 8,
-    Switch9 = 9,
+    Digitizers = 9, ///< Their controls, inquires, grabs and processing.
     Switch10 = 10,
     Switch11 = 11,
     Commands = 12,
@@ -23,7 +23,7 @@ enum class TraceSwitch : std::uint8_t {
     Switch19 = 19,
     Switch23 = 23,
     Switch25 = 25,
-    Switch26 = 26,
+    Hooks = 26, ///< The hook threads and the frame copies that they run.
     Switch29 = 29,
 };
 

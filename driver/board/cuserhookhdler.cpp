@@ -69,12 +69,12 @@ void CUserHookHdler::SignalGrabEvents(const CLogProvider& provider, bool setFram
     properties_.DecrementCounter();
 
     if (!synchronous && setFrameEnd) {
-        Trace(TraceSwitch::Switch9, provider, kTraceFrameEnd, {Tag("Dig"), properties_.deviceNumber});
+        Trace(TraceSwitch::Digitizers, provider, kTraceFrameEnd, {Tag("Dig"), properties_.deviceNumber});
         frameEnd_.Set();
     }
     // While another thread's grab is pending the event must stay clear, or that thread would return without its frame.
     if (synchronous ? pending <= 1 : pending == 1 && !properties_.grabEndSuppressed) {
-        Trace(TraceSwitch::Switch9, provider, kTraceGrabEnd, {Tag("Dig"), properties_.deviceNumber});
+        Trace(TraceSwitch::Digitizers, provider, kTraceGrabEnd, {Tag("Dig"), properties_.deviceNumber});
         grabEnd_.Set();
     }
 }
@@ -117,14 +117,14 @@ bool CUserHookHdler::Wait(const CLogProvider& provider, std::int64_t waitFlag, s
                                     : waitFlag == V_GRAB_NEXT_FRAME
                                         ? std::pair(frameEnd_.Handle(), kTraceWaitFrameEnd)
                                         : std::pair(frameStart_.Handle(), kTraceWaitFrameStart);
-    Trace(TraceSwitch::Switch9, provider, traceCode, {Tag("Evt"), event});
+    Trace(TraceSwitch::Digitizers, provider, traceCode, {Tag("Evt"), event});
 
     // The abort event comes first, so that the wait which an abort ends also consumes it.
     const std::array events{abort_.Handle(), event};
     const DWORD result = HasNothingToWaitFor(waitFlag)
                              ? WAIT_OBJECT_0 + 1
                              : WaitForMultipleObjects(events.size(), events.data(), FALSE, ToWaitTime(timeoutMs));
-    Trace(TraceSwitch::Switch9, provider, kTraceWaitResult, {Tag("Res"), result});
+    Trace(TraceSwitch::Digitizers, provider, kTraceWaitResult, {Tag("Res"), result});
     return result < WAIT_OBJECT_0 + events.size();
 }
 

@@ -58,7 +58,7 @@ FrameCopy::FrameCopy(VDHwSpecSystem& system, const CHwSpecDigProperties& propert
       height_(std::min(event.sizeY, destination.sizeY)), transfer_(PlanTransfer(properties, staged, width_, height_)) {}
 
 void FrameCopy::Run() const {
-    constexpr TraceSwitch kSwitch = TraceSwitch::Switch26;
+    constexpr TraceSwitch kSwitch = TraceSwitch::Hooks;
     Trace(kSwitch, system_, kTraceCopy, {Tag("D_ID"), destination_.hostVisibleId}, {Tag("OrgD"), event_.timeStamp});
     Trace(kSwitch, system_, kTraceCopy, {Tag("SrcX"), transfer_.source.sizeX}, {Tag("SrcY"), transfer_.source.sizeY});
     Trace(kSwitch, system_, kTraceCopy, {Tag("DstX"), width_}, {Tag("DstY"), height_});
@@ -130,9 +130,9 @@ void FrameCopy::CopyAtStagedPitch() const {
     const std::int64_t top = transfer_.source.offsetY;
     const std::int64_t width = std::min(transfer_.destination.sizeX, stagedPitch_ - left);
     const std::int64_t height = std::min(transfer_.destination.sizeY, inquire(V_SIZE_Y) - top);
-    Trace(TraceSwitch::Switch26, system_, kTraceCopy, {Tag("SrcX"), transfer_.source.sizeX},
+    Trace(TraceSwitch::Hooks, system_, kTraceCopy, {Tag("SrcX"), transfer_.source.sizeX},
           {Tag("SrcY"), transfer_.source.sizeY});
-    Trace(TraceSwitch::Switch26, system_, kTraceCopy, {Tag("DstX"), width}, {Tag("DstY"), height});
+    Trace(TraceSwitch::Hooks, system_, kTraceCopy, {Tag("DstX"), width}, {Tag("DstY"), height});
     if (width <= 0 || height <= 0)
         return;
 

@@ -11,18 +11,30 @@ namespace {
 using Block = SystemParameterBlock;
 
 struct SwitchWord {
-    std::uint8_t traceSwitch;
+    TraceSwitch traceSwitch;
     std::uint32_t Block::*word;
     std::uint32_t Block::*otherWord = &Block::traceAll; ///< Turns the switch on as well.
 };
 
 constexpr SwitchWord kSwitchWords[] = {
-    {0, &Block::traceSwitch0},   {1, &Block::traceSwitch1},   {2, &Block::traceSwitch2},
-    {4, &Block::traceSwitch4},   {6, &Block::traceSwitch6},   {7, &Block::traceSwitch7},
-    {8, &Block::traceSwitch8},   {9, &Block::traceSwitch9},   {10, &Block::traceSwitch10},
-    {11, &Block::traceSwitch11}, {13, &Block::traceSwitch13}, {15, &Block::traceSwitch15, &Block::traceSwitch15Too},
-    {17, &Block::traceSwitch17}, {19, &Block::traceSwitch19}, {23, &Block::traceSwitch23},
-    {25, &Block::traceSwitch25}, {26, &Block::traceSwitch26}, {29, &Block::traceSwitch29},
+    {TraceSwitch::Switch0, &Block::traceSwitch0},
+    {TraceSwitch::Switch1, &Block::traceSwitch1},
+    {TraceSwitch::Switch2, &Block::traceSwitch2},
+    {TraceSwitch::Switch4, &Block::traceSwitch4},
+    {TraceSwitch::Switch6, &Block::traceSwitch6},
+    {TraceSwitch::Switch7, &Block::traceSwitch7},
+    {TraceSwitch::Switch8, &Block::traceSwitch8},
+    {TraceSwitch::Digitizers, &Block::traceSwitch9},
+    {TraceSwitch::Switch10, &Block::traceSwitch10},
+    {TraceSwitch::Switch11, &Block::traceSwitch11},
+    {TraceSwitch::Errors, &Block::traceSwitch13},
+    {TraceSwitch::Switch15, &Block::traceSwitch15, &Block::traceSwitch15Too},
+    {TraceSwitch::Switch17, &Block::traceSwitch17},
+    {TraceSwitch::Switch19, &Block::traceSwitch19},
+    {TraceSwitch::Switch23, &Block::traceSwitch23},
+    {TraceSwitch::Switch25, &Block::traceSwitch25},
+    {TraceSwitch::Hooks, &Block::traceSwitch26},
+    {TraceSwitch::Switch29, &Block::traceSwitch29},
 };
 
 /// Answers 0 for a failed request, and leaves the thread's error as it was.
@@ -76,7 +88,7 @@ void HandOffTraceRing(const KernelDeviceHeader& device, const SystemParameterBlo
     ShowInViewer({parameters.logViewerWord, address, log.Ring()->viewerValue});
     for (const auto& [traceSwitch, word, otherWord] : kSwitchWords) {
         if (parameters.*word != 0 || parameters.*otherWord != 0) {
-            log.SetSwitch(TraceSwitch{traceSwitch}, true);
+            log.SetSwitch(traceSwitch, true);
         }
     }
 }

@@ -99,7 +99,7 @@ std::int64_t VDHwSpecSystem::DigitizerControl(std::int64_t digitizer, std::int64
     const auto record = RequireBoardDigitizer(digitizer, thread);
     if (!record)
         return kSuccess;
-    Trace(TraceSwitch::Switch9, *this, kTraceControl, {Tag("Cntr"), type}, {Tag("Val"), value.ToInt64()});
+    Trace(TraceSwitch::Digitizers, *this, kTraceControl, {Tag("Cntr"), type}, {Tag("Val"), value.ToInt64()});
     if (const CError error = CheckTargetFlags(type); error.HasError()) {
         thread.SetError(error);
         return kSuccess;

@@ -100,7 +100,7 @@ std::int64_t VDHwSpecSystem::DigitizerInquire(std::int64_t digitizer, std::int64
     const auto record = RequireBoardDigitizer(digitizer, thread);
     if (!record)
         return kSuccess;
-    Trace(TraceSwitch::Switch9, *this, kTraceInquire, {Tag("Inq"), type});
+    Trace(TraceSwitch::Digitizers, *this, kTraceInquire, {Tag("Inq"), type});
 
     CError error = CheckTargetFlags(type);
     type &= ~V_BOARD;

@@ -60,7 +60,7 @@ std::int64_t VDHwSpecSystem::DigitizerGrab(std::int64_t digitizer, std::int64_t 
     if (!destination || !record)
         return kSuccess;
     const CHwSpecDigProperties& properties = record->Properties();
-    Trace(TraceSwitch::Switch9, *this, kTraceGrabBegin, {Tag("Dig"), properties.deviceNumber});
+    Trace(TraceSwitch::Digitizers, *this, kTraceGrabBegin, {Tag("Dig"), properties.deviceNumber});
 
     if (!IssueGrab(*record, *destination, grabMode, thread))
         return kSuccess;
@@ -68,7 +68,7 @@ std::int64_t VDHwSpecSystem::DigitizerGrab(std::int64_t digitizer, std::int64_t 
         WaitForGrab(*record, V_GRAB_END, thread);
     else if (properties.grabMode == V_ASYNCHRONOUS && record->UserHookHandler().ExpectFrameEnd(2))
         WaitForGrab(*record, V_GRAB_NEXT_FRAME, thread);
-    Trace(TraceSwitch::Switch9, *this, kTraceGrabEnd, {Tag("Dig"), properties.deviceNumber});
+    Trace(TraceSwitch::Digitizers, *this, kTraceGrabEnd, {Tag("Dig"), properties.deviceNumber});
     return kSuccess;
 }
 

@@ -55,8 +55,7 @@ void VDHwSpecSystem::OnBufferModified(HostId eventId, const HOOK_ELEMENT_INFO& e
         return;
     const CHwSpecDigProperties& properties = digitizer->Properties();
     const TraceField device{Tag("Dev"), properties.deviceNumber};
-    Trace(TraceSwitch::Switch26, *this, kTraceFrameDone, device,
-          {Tag("UIdx"), event.bufferMask % (1u << kBufferMaskBits)},
+    Trace(TraceSwitch::Hooks, *this, kTraceFrameDone, device, {Tag("UIdx"), event.bufferMask % (1u << kBufferMaskBits)},
           {Tag("HIdx"), event.bufferMask >> kBufferMaskBits});
 
     const std::uint64_t grabBuffers = event.bufferMask % (1u << parameters_.videoDeviceCount);
@@ -73,13 +72,13 @@ void VDHwSpecSystem::OnBufferModified(HostId eventId, const HOOK_ELEMENT_INFO& e
     if (hasFrame)
         digitizer->UserHookHandler().SignalGrabEvents(*this, event.setFrameEnd != 0);
     if (event.callModifiedHook != 0) {
-        Trace(TraceSwitch::Switch26, *this, kTraceModifiedHook, {Tag("b_Id"), hostBuffer},
+        Trace(TraceSwitch::Hooks, *this, kTraceModifiedHook, {Tag("b_Id"), hostBuffer},
               {Tag("D_id"), properties.deviceNumber});
         CBufModifiedHook::OnModified(*this, eventId, event);
     }
     if (event.signalFrameHook && properties.grabEndHook.function && event.grabKind == GrabKind::Completed &&
         !(hasFrame && properties.grabEndSuppressed)) {
-        Trace(TraceSwitch::Switch26, *this, kTraceFrameHook, device);
+        Trace(TraceSwitch::Hooks, *this, kTraceFrameHook, device);
         digitizer->UserHookHandler().SignalHookThread(properties.digitizerIndex, hostBuffer);
     }
 }
@@ -90,7 +89,7 @@ void VDHwSpecSystem::DeliverFrame(VDHwSpecDigitizerInfo& digitizer, const VDHwSp
     const BufferDescriptor& destination = buffer.descriptor;
     const bool stamp = properties.stampFrames == V_ENABLE;
     if (event.memoryKind == MemoryKind::Board) {
-        Trace(TraceSwitch::Switch26, *this, kTraceInVideoMemory, {Tag("Dst"), destination.hostVisibleId});
+        Trace(TraceSwitch::Hooks, *this, kTraceInVideoMemory, {Tag("Dst"), destination.hostVisibleId});
         if (stamp)
             StampVideoMemory(destination, event.timeStamp);
         return;
@@ -135,6 +134,6 @@ void VDHwSpecSystem::WriteGrabSentinels(VDHwSpecDigitizerInfo& digitizer, std::i
         }
         std::memcpy(reinterpret_cast<void*>(surfaces.hostAddress + offset), &kSentinel, kSentinelSize);
     }
-    Trace(TraceSwitch::Switch26, *this, kTraceSentinels, {Tag("UIDX"), videoDevice}, {Tag("Src"), surfaces.hostAddress},
+    Trace(TraceSwitch::Hooks, *this, kTraceSentinels, {Tag("UIDX"), videoDevice}, {Tag("Src"), surfaces.hostAddress},
           {Tag("Dst"), surfaces.hostAddress + offset});
 }

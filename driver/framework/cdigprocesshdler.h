@@ -107,7 +107,7 @@ private:
     };
 
     void Trace(TraceCode code, TraceField first = {}, TraceField second = {}, TraceField third = {}) const {
-        ::Trace(TraceSwitch::Switch9, *this, static_cast<std::uint32_t>(code), first, second, third);
+        ::Trace(TraceSwitch::Digitizers, *this, static_cast<std::uint32_t>(code), first, second, third);
     }
     std::int64_t Inquire(std::int64_t type, std::int64_t fallback, VDDriverThreadContext& thread) const;
 

@@ -18,5 +18,5 @@ enum class HookTrace : std::uint32_t {
 };
 
 inline void Trace(const CLogProvider& provider, HookTrace code, TraceField first = {}, TraceField second = {}) {
-    Trace(TraceSwitch::Switch26, provider, static_cast<std::uint32_t>(code), first, second);
+    Trace(TraceSwitch::Hooks, provider, static_cast<std::uint32_t>(code), first, second);
 }

@@ -125,7 +125,7 @@ void BuildFilterTables(ScaledTransfer& transfer, const CHwSpecDigProperties& pro
                                      ? Reduction(transfer.source.height, transfer.destination.height)
                                      : Reduction(transfer.source.width, transfer.destination.width);
             const double sigma = properties.filterSigma == V_DEFAULT ? (ratio - 1) / 10 + 1 : properties.filterSigma;
-            Trace(TraceSwitch::Switch9, provider, kTraceGaussianTable, {Tag("Idx"), table});
+            Trace(TraceSwitch::Digitizers, provider, kTraceGaussianTable, {Tag("Idx"), table});
             ComputeGrabScaleFilter(transfer, std::min(sigma, kLargestSigma), selector);
         }
     }
