@@ -1,7 +1,8 @@
-// What it costs to reach a setting by its name, and to build a digitizer's node map.
+// What it costs to reach a setting by its name, and to build and export a digitizer's node map.
 
 #include "bench/benchmark.h"
 #include "sim/host/include/vyx.h"
+#include "tests/support/browserclient.h"
 
 #include <stdexcept>
 
@@ -42,7 +43,24 @@ void MeasureNodeMapLoad() {
                   }));
 }
 
+/// From a browser client's request until it has the document.
+void MeasureSnapshot() {
+    const Camera camera;
+    VdigControl(camera.digitizer, V_FEATURE_BROWSER, V_DEFAULT);
+    RequireNoError();
+    const test::BrowserClient client(camera.system, 1);
+    client.Connect();
+    client.Flush();
+    const std::string name = test::DigitizerMapName(camera.digitizer);
+    const double nanoseconds = bench::NanosecondsPerCall(10, [&] {
+        if (client.Ask(test::browser_tag::kSnapshot, name).tag != test::browser_tag::kSnapshot)
+            throw std::runtime_error("no snapshot");
+    });
+    bench::Report("snapshot_us", nanoseconds / 1000);
+}
+
 const bench::Benchmark kFeatureGet("feature_get", MeasureFeatureGet);
 const bench::Benchmark kNodeMapLoad("nodemap_load", MeasureNodeMapLoad);
+const bench::Benchmark kSnapshot("snapshot", MeasureSnapshot);
 
 } // namespace

@@ -385,6 +385,7 @@ inline constexpr ErrorId UnknownFeatureType{2942, 1};
 inline constexpr ErrorId FeatureMustBeEnumeration{2942, 2};
 inline constexpr ErrorId InquireTypeNeedsNumber{2942, 3};
 inline constexpr ErrorId ChunkParsingFailed{2943, 1};
+inline constexpr ErrorId FeatureBrowserFailed{2944, 0};
 inline constexpr ErrorId HttpServerFailed{2944, 1};
 inline constexpr ErrorId WebSocketInitFailed{2944, 2};
 inline constexpr ErrorId NoFeaturesToPublish{2944, 3};

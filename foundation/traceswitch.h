@@ -6,7 +6,7 @@
 /// The categories of trace records. Opening a board turns on those that its kernel driver asks for. One that no record
 /// of this module belongs to keeps its number.
 enum class TraceSwitch : std::uint8_t {
-    Switch0 = 0,
+    FeatureBrowser = 0,
     Switch1 = 1,
     Switch2 = 2,
     Switch4 = 4,

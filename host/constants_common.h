@@ -82,6 +82,11 @@ inline constexpr std::int64_t V_EXTENDED_INIT_FLAG = 6705;
 inline constexpr std::int64_t V_FEATURE_BROWSER = 6905;
 inline constexpr std::int64_t V_OBJECT_NODE_MAP = 6951;
 
+// Values of V_FEATURE_BROWSER. V_SYNCHRONOUS or V_ASYNCHRONOUS may be added to the first two.
+inline constexpr std::int64_t V_BROWSER_OPEN = 0x10;
+inline constexpr std::int64_t V_BROWSER_CLOSE = 0x20;
+inline constexpr std::int64_t V_BROWSER_GENERATE_HEADERS = 5071;
+
 // Colour-space conversion: the first type plus a conversion kind, with a buffer of coefficients as the value.
 inline constexpr std::int64_t V_COLOR_CONVERSION = 0xEF000000;
 inline constexpr std::int64_t V_COLOR_CONVERSION_LAST = 0xEF00FFFF;

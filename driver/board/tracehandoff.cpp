@@ -17,7 +17,7 @@ struct SwitchWord {
 };
 
 constexpr SwitchWord kSwitchWords[] = {
-    {TraceSwitch::Switch0, &Block::traceSwitch0},
+    {TraceSwitch::FeatureBrowser, &Block::traceSwitch0},
     {TraceSwitch::Switch1, &Block::traceSwitch1},
     {TraceSwitch::Switch2, &Block::traceSwitch2},
     {TraceSwitch::Switch4, &Block::traceSwitch4},

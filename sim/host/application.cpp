@@ -1,5 +1,6 @@
 #include "sim/host/application.h"
 
+#include "sim/common/lock.h"
 #include "sim/host/dispatch.h"
 #include "sim/host/display.h"
 #include "sim/host/errors.h"
@@ -9,6 +10,9 @@
 #include "sim/host/tracesink.h"
 
 #include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
 
 namespace sim {
 namespace {
@@ -46,6 +50,24 @@ public:
         else
             StoreSetting(type, value.integer);
     }
+
+    /// Unhooking waits for the hooks that are running.
+    void SetHook(std::int64_t event, Hook hook) override {
+        std::unique_lock guard(hooksRunning_, std::defer_lock);
+        if (event & V_UNHOOK)
+            guard.lock();
+        Object::SetHook(event, hook);
+    }
+
+    void RaiseClientEvent(std::int64_t event, std::int64_t clientId) {
+        const std::jthread hostThread([&] {
+            const std::shared_lock guard(hooksRunning_);
+            RunHooks(event, {{V_CLIENT_ID, clientId}});
+        });
+    }
+
+private:
+    Lock hooksRunning_;
 };
 
 /// The objects that exist from the moment the host is loaded.
@@ -72,9 +94,18 @@ HostId CurrentApplication() {
     return currentApplication;
 }
 
+void ConnectClient(std::int64_t clientId) {
+    application.RaiseClientEvent(V_CLIENT_CONNECTED, clientId);
+}
+
+void DisconnectClient(std::int64_t clientId) {
+    application.RaiseClientEvent(V_CLIENT_DISCONNECTED, clientId);
+}
+
 void ResetHost() {
     application.Reset();
     FailHostAllocation(0);
+    FailHttpStart(false);
     ResetDispatch();
     RemoveDisplays();
     ClearErrorReports();

@@ -78,6 +78,16 @@ inline constexpr HostId kAnyHostObject = -1;
 /// the result's address, and what it returns the call returns. An empty handler gives the type back to the host.
 VYX_API void OverrideHostInquire(HostId object, std::int64_t type, std::function<std::int64_t(void*)> handler);
 
+// Feature-browser clients.
+
+/// Each runs the application's hooks of that event on a host thread, and waits for them.
+VYX_API void ConnectClient(std::int64_t clientId);
+VYX_API void DisconnectClient(std::int64_t clientId);
+/// Waits until the mailbox holds a message.
+VYX_API bool WaitForMessage(HostId mailbox, DWORD timeoutMs);
+/// While this is on, an HTTP server that is told to start stays stopped.
+VYX_API void FailHttpStart(bool fail);
+
 // Time.
 
 /// Stops the timer. From now on each read advances it by `secondsPerRead`, and `HostSleep` advances it by its time and

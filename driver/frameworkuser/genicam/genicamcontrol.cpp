@@ -21,7 +21,8 @@ GenICamControl::GenICamControl(VDGeniCamDeviceSystem& system, HostId hostObjectI
     : GenICamProxy(deviceNumber, system.WaitsForCommands()),
       CLogProvider(providers::NodeMap, system.DeviceNumber(), deviceNumber), system_(system), kind_(kind),
       digitizer_(system.FindDigitizerByHostId(hostObjectId)), hostObjectId_(hostObjectId),
-      hookController_(std::make_shared<FeatureHookController>(GenTLModule::RemoteDevice)) {
+      hookController_(std::make_shared<FeatureHookController>(GenTLModule::RemoteDevice)),
+      browser_(system.GetSystemId()) {
     const GenICamParameters parameters = system.GetGenICamParameters();
     streamStopCheckPeriodMs = parameters.streamStopCheckPeriodMs;
     streamStopDelayMs = parameters.streamStopDelayMs;
@@ -29,6 +30,7 @@ GenICamControl::GenICamControl(VDGeniCamDeviceSystem& system, HostId hostObjectI
 }
 
 GenICamControl::~GenICamControl() {
+    browser_.Stop();
     StopWatchdog();
 }
 

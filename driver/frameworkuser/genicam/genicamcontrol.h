@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/frameworkuser/genicam/digitizerlock.h"
+#include "driver/frameworkuser/genicam/featurebrowser/featurebrowser.h"
 #include "driver/frameworkuser/genicam/featurehookcontroller.h"
 #include "driver/frameworkuser/genicam/genicamproxy.h"
 #include "driver/frameworkuser/genicam/gentlmanifest.h"
@@ -40,6 +41,7 @@ public:
     /// Moves the control and its hook controller to another id of its object.
     void Rebind(HostId hostObjectId);
     const std::shared_ptr<FeatureHookController>& HookController() const { return hookController_; }
+    FeatureBrowser& Browser() { return browser_; }
 
     /// The digitizer whose node map this is; empty for any other object.
     const std::weak_ptr<VDDigitizerInfo>& Digitizer() const { return digitizer_; }
@@ -86,6 +88,7 @@ private:
     const std::weak_ptr<VDDigitizerInfo> digitizer_;
     std::atomic<HostId> hostObjectId_;
     const std::shared_ptr<FeatureHookController> hookController_;
+    FeatureBrowser browser_;
 
     std::uint32_t streamStopIdleExitTimeMs_;
     std::atomic<std::int64_t> watchdogMode_ = V_AUTOMATIC;

@@ -112,13 +112,13 @@ constexpr HostTypeRange kSystemTypes[] = {
 
 } // namespace
 
-HostValueClass BaseTLProxy::Classify(std::int64_t type) const {
+std::optional<HostValueClass> BaseTLProxy::FindClass(std::int64_t type) const {
     for (const HostTypeRange& range : TypeRanges()) {
         if (const std::int64_t bare = type & ~range.ignoredBits; bare >= range.first && bare <= range.last) {
             return range.valueClass;
         }
     }
-    return PresetDefault;
+    return std::nullopt;
 }
 
 std::span<const HostTypeRange> VappTLProxy::TypeRanges() const {

@@ -3,6 +3,7 @@
 #include "host/types.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 /// How the value of a control or inquire type is passed.
@@ -33,7 +34,9 @@ public:
     /// The object's id, or -1 when it is 0.
     HostId GetObjectId() const { return object_ != 0 ? object_ : -1; }
 
-    HostValueClass Classify(std::int64_t type) const;
+    /// Nothing for a type that lies in none of the object's ranges.
+    std::optional<HostValueClass> FindClass(std::int64_t type) const;
+    HostValueClass Classify(std::int64_t type) const { return FindClass(type).value_or(HostValueClass::PresetDefault); }
 
     virtual void Inquire(std::int64_t type, void* result) const = 0;
     /// The inquire of the byte types.

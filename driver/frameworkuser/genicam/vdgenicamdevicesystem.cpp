@@ -35,6 +35,7 @@ VDGeniCamDeviceSystem::~VDGeniCamDeviceSystem() {
         const HostErrorScope scope;
         HostObjectHookFunction(object, V_OBJECT_FREE + V_UNHOOK, OnHostObjectFreed, this);
     }
+    DeletePublisher();
 }
 
 VDDriverThreadContext& VDGeniCamDeviceSystem::CallingThread() const {
@@ -125,11 +126,14 @@ std::int64_t VDGeniCamDeviceSystem::NodeMapAddress(const GenICamControl* control
     return control != nullptr && control->HasNodeMap() ? AddressValue(control->NodeMap().get()) : 0;
 }
 
-std::string VDGeniCamDeviceSystem::GetSystemNodeMapName() {
+std::string VDGeniCamDeviceSystem::BoardName() {
     wchar_t board[64] = {};
     SystemInquire(V_SYSTEM_NAME, board, CallingThread());
-    return "System " + WStringToAnsi(board) + " " + std::to_string(DeviceNumber()) + "{" +
-           std::to_string(GetSystemId()) + "}";
+    return WStringToAnsi(board);
+}
+
+std::string VDGeniCamDeviceSystem::GetSystemNodeMapName() {
+    return "System " + BoardName() + " " + std::to_string(DeviceNumber()) + "{" + std::to_string(GetSystemId()) + "}";
 }
 
 std::string VDGeniCamDeviceSystem::GetDigitizerNodeMapName(const VDDigitizerInfo& digitizer) {

@@ -15,15 +15,20 @@
 
 class CVyxTransportLayerBase;
 class GenICamControl;
+class NodeMapPublisher;
 struct EmbeddedXmlResource;
 struct NodeMapResourceInfo;
 
 /// The GenICam layer of the system class chain. It keeps the node maps of the system and its digitizers, serves the
 /// feature commands and the GenICam control, inquire and hook types, and hands every other type down the chain.
 ///
-/// Any thread may call it. A thread that works on nodes takes its locks in this order: the publisher's, lock 0 of the
-/// digitizer, the node map's. The state lock guards the parameters, the hooked objects and the feature-list text, and
-/// nothing is called while it is held.
+/// Any thread may call it. A thread takes its locks in this order: the browser lock, the publisher's, lock 0 of the
+/// digitizer, the node map's. The browser lock serialises the making, publishing, unpublishing and deleting of the
+/// publisher. The state lock guards the parameters, the hooked objects, the feature-list text and the pointer to the
+/// publisher, and nothing is called while it is held.
+///
+/// A feature hook runs with lock 0 held. While a browser is open, it must therefore not open or close one, switch the
+/// polling or free a digitizer: each of these waits for threads that need that lock.
 class VDGeniCamDeviceSystem : public VDDeviceSystem, public IGenTLManifestTableReader {
 public:
     using ControlList = std::vector<std::shared_ptr<GenICamControl>>;
@@ -34,6 +39,7 @@ public:
                           const wchar_t* extraText);
     ~VDGeniCamDeviceSystem() override;
 
+    std::int64_t SystemFree(VDDriverThreadContext& thread) override;
     std::int64_t SystemInquire(std::int64_t type, void* result, VDDriverThreadContext& thread) override;
     std::int64_t SystemControl(std::int64_t type, TypedValue value, VDDriverThreadContext& thread) override;
 
@@ -88,6 +94,7 @@ private:
     static constexpr wchar_t kFeatureBrowserProgram[] = L"\\featurebrowser\\featurebrowser.exe";
 
     VDDriverThreadContext& CallingThread() const;
+    std::string BoardName();
     void ReadRegistryParameters();
     static std::int64_t OnHostObjectFreed(std::int64_t hookType, HostId event, void* system);
     void ReleaseFreedObject(HostId object);
@@ -120,6 +127,15 @@ private:
 
     /// `digitizer` is 0 for the system. Returns 1 when the thread holds no error afterwards, else 0.
     std::int64_t OpenFeatureBrowser(std::int64_t digitizer, TypedValue value, VDDriverThreadContext& thread);
+    // In these, `digitizer` is null for the system.
+    ControlList ListBrowserNodeMaps(const VDDigitizerInfo* digitizer) const;
+    void ControlPublisher(const VDDigitizerInfo* digitizer, std::int64_t value, VDDriverThreadContext& thread);
+    void ControlLauncher(const VDDigitizerInfo* digitizer, std::int64_t value, VDDriverThreadContext& thread);
+
+    /// Null when there is none.
+    std::shared_ptr<NodeMapPublisher> Publisher() const;
+    void UnpublishControls(NodeMapPublisher& publisher, const ControlList& controls);
+    void DeletePublisher();
     void SetPolling(VDDigitizerInfo& digitizer, GenICamControl& control, bool polling);
     bool IsPolling(GenICamControl& control);
     HWND FindBrowserWindow(GenICamControl& control);
@@ -127,10 +143,12 @@ private:
     /// Called, without a lock of this class, for a control that has left the registry.
     void UnpublishControl(GenICamControl& control);
 
+    CriticalSection browserLock_;
     mutable CriticalSection stateLock_;
     GenICamParameters genICamParameters_;
     std::multiset<HostId> hookedObjects_; ///< Once for each hook on the object's free event.
     std::wstring featureList_;
+    std::shared_ptr<NodeMapPublisher> publisher_;
 
     bool genICamReady_ = false;
     bool newFeatureBrowserInUse_ = false;

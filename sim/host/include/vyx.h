@@ -10,6 +10,7 @@
 #include "host/namedexports.h"
 #include "host/owners.h"
 
+#include <concepts>
 #include <string>
 #include <type_traits>
 
@@ -28,7 +29,6 @@ using VYX_INT8 = std::int8_t;
 using VYX_UINT8 = std::uint8_t;
 using VYX_BOOL = std::int32_t;
 using VYX_DOUBLE = double;
-using VYX_STRING = std::wstring;
 using VYX_TEXT_PTR = wchar_t*;
 
 // Parts of the pending error, besides V_ERROR_CODE and the texts.
@@ -179,6 +179,44 @@ void VbufControl(VYX_ID buffer, VYX_INT type, auto value) {
 
 void VdigControl(VYX_ID digitizer, VYX_INT type, auto value) {
     VyxControl<VdigControlInt64, VdigControlDouble>(digitizer, type, value);
+}
+
+/// A text that an inquire call takes in place of an address, and sizes itself. Those forms of the calls are found only
+/// through this argument, so the plain names still stand for one function each.
+class VYX_STRING : public std::wstring {
+    using PlainInquire = VYX_INT (*)(VYX_ID, VYX_INT, void*);
+
+    friend void VsysInquire(VYX_ID system, VYX_INT type, VYX_STRING& text) { text.Read(::VsysInquire, system, type); }
+    friend void VdigInquire(VYX_ID digitizer, VYX_INT type, VYX_STRING& text) {
+        text.Read(::VdigInquire, digitizer, type);
+    }
+
+    friend void VdigInquireFeature(VYX_ID digitizer, VYX_INT inquireType, const wchar_t* name, VYX_INT dataType,
+                                   VYX_STRING& text) {
+        VYX_INT size = 0;
+        ::VdigInquireFeature(digitizer, inquireType + V_STRING_SIZE, name, V_TYPE_VYX_INT, &size);
+        text.Fill(size, [&](wchar_t* buffer) {
+            ::VdigInquireFeature(digitizer, inquireType, name, dataType + V_FEATURE_USER_ARRAY_SIZE(size), buffer);
+        });
+    }
+
+    void Read(PlainInquire inquire, VYX_ID object, VYX_INT type) {
+        Fill(inquire(object, type + V_STRING_SIZE, nullptr), [&](wchar_t* buffer) { inquire(object, type, buffer); });
+    }
+
+    template <typename Write>
+    void Fill(VYX_INT size, Write write) {
+        assign(size, L'\0');
+        if (size > 0)
+            write(data());
+        resize(traits_type::length(c_str()));
+    }
+};
+
+/// Takes V_NULL for the value of a command.
+void VdigControlFeature(VYX_ID digitizer, VYX_INT controlFlag, const wchar_t* name, VYX_INT dataType,
+                        std::same_as<VYX_INT> auto) {
+    VdigControlFeature(digitizer, controlFlag, name, dataType, nullptr);
 }
 
 /// Owns an application's object, and stands for its id in a call.

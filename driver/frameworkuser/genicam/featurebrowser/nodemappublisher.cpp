@@ -1,0 +1,155 @@
+// Publishing node maps, and polling them.
+
+#include "driver/frameworkuser/genicam/featurebrowser/nodemappublisher.h"
+
+#include "driver/frameworkuser/genicam/featurebrowser/browsererror.h"
+#include "driver/frameworkuser/genicam/featurebrowser/browsertrace.h"
+#include "driver/frameworkuser/genicam/featurebrowser/jsonoutput.h"
+#include "driver/frameworkuser/genicam/genicamcontrol.h"
+#include "driver/frameworkuser/genicam/vdgenicamdevicesystem.h"
+#include "foundation/environment.h"
+#include "foundation/errors.h"
+#include "foundation/textconversion.h"
+
+namespace {
+
+constexpr std::int32_t kDefaultHttpPort = 9000;
+
+} // namespace
+
+NodeMapPublisher::NodeMapPublisher(VDGeniCamDeviceSystem& system, const wchar_t* browserProgram)
+    : CLogProvider(providers::FeatureBrowser, system.DeviceNumber()), systemId_(system.GetSystemId()),
+      mailboxPrefix_(Utf8ToWString(system.GetSystemNodeMapName())) {
+    const GenICamParameters parameters = system.GetGenICamParameters();
+    const auto port = static_cast<std::int32_t>(parameters.featureBrowserServerPort);
+    httpEnabled_ = parameters.featureBrowserServer != 0;
+    httpPort_ = port != 0 ? port : kDefaultHttpPort;
+
+    const std::wstring path = GetToolsFolder().c_str() + std::wstring(browserProgram);
+    if (!FileExists(path.c_str()))
+        ThrowBrowserError(errors::FeatureBrowserFailed, L"Could not find file: \"" + path + L"\".");
+}
+
+void NodeMapPublisher::PublishDevice(GenICamControl& control) {
+    const bool describesObject = control.Kind() >= NodeMapKind::Application && control.HostObjectId() != 0;
+    Publish({.name = control.BuildDeviceKey(),
+             .userName = control.GetDeviceUserName(),
+             .description = control.GetNodeMapDescription(),
+             .objectType = describesObject ? HostObjectInquire(control.HostObjectId(), V_OBJECT_TYPE, nullptr) : 0,
+             .nodeMap = {control.NodeMap(), control.Digitizer()},
+             .hookController = control.HookController()});
+}
+
+void NodeMapPublisher::UnpublishDevice(GenICamControl& control) {
+    Unpublish(control.BuildDeviceKey());
+}
+
+void NodeMapPublisher::Publish(NodeMapProxy::Source source) {
+    // An error that is pending from before must not pass for one of the calls made here.
+    const HostErrorScope scope;
+    LockHolder holder(lock_);
+    if (!serverStarted_) {
+        StartServer(holder);
+        if (httpEnabled_)
+            StartHttpServer();
+    }
+    if (!published_.contains(source.name))
+        AddPublication(std::move(source));
+}
+
+void NodeMapPublisher::AddPublication(NodeMapProxy::Source source) {
+    LogTrace(*this, BrowserTrace::Published);
+    const auto proxy = std::make_shared<NodeMapProxy>(std::move(source));
+    if (!proxy->Reporter().CanReport())
+        CheckHostError(true);
+    proxy->Reporter().Subscribe(std::bind_front(&NodeMapPublisher::OnNodesChanged, this));
+
+    Publication& publication = published_[proxy->Name()] = {proxy};
+    publication.snapshot =
+        std::async(std::launch::async, &NodeMapPublisher::GetNodeMapStateTraced, this, proxy->Name());
+    publication.snapshotPending = true;
+    if (poller_.IsRunning())
+        StartPolling();
+    NotifyClients(MessageTag::Published, proxy->Name());
+}
+
+void NodeMapPublisher::Unpublish(const std::string& name) {
+    LockHolder holder(lock_);
+    const auto entry = published_.extract(name);
+    if (entry) {
+        LogTrace(*this, BrowserTrace::Unpublished);
+        NotifyClients(MessageTag::Unpublished, name);
+        if (poller_.Remove(entry.mapped().proxy->NodeMap()) == 0)
+            poller_.Stop();
+    }
+    if (published_.empty()) {
+        StopServer(holder);
+        StopHttpServer();
+    }
+    holder = {};
+    if (entry)
+        EndPublication(entry.mapped());
+}
+
+void NodeMapPublisher::Close() {
+    LockHolder holder(lock_);
+    if (std::exchange(closed_, true))
+        return;
+    LogTrace(*this, BrowserTrace::PublisherDestroyed);
+    StopPolling();
+    const auto published = std::exchange(published_, {});
+    StopServer(holder);
+    StopHttpServer();
+    holder = {};
+    for (const auto& [name, publication] : published)
+        EndPublication(publication);
+}
+
+/// No request can reach the publication any more. This waits for the threads that still may.
+void NodeMapPublisher::EndPublication(const Publication& publication) {
+    if (publication.snapshot.valid())
+        publication.snapshot.wait();
+    publication.proxy->Reporter().Stop();
+}
+
+std::size_t NodeMapPublisher::PublishedCount() const {
+    const std::lock_guard guard(lock_);
+    return published_.size();
+}
+
+std::shared_ptr<NodeMapProxy> NodeMapPublisher::FindProxy(const std::string& name) const {
+    const std::lock_guard guard(lock_);
+    const auto found = published_.find(name);
+    return found != published_.end() ? found->second.proxy : nullptr;
+}
+
+void NodeMapPublisher::NotifyClients(MessageTag tag, const std::string& name) const {
+    if (activeClients_.empty())
+        return;
+    const std::string text = NameList({name});
+    for (const auto& [id, client] : activeClients_)
+        client->Send(tag, text);
+}
+
+std::string NodeMapPublisher::NameList(const std::vector<std::string>& names) {
+    JsonOutput json;
+    json.Value(names);
+    return json.Text();
+}
+
+// The poll thread never takes the publisher's lock, so both of these hold it throughout. No node map can then be added
+// after it has been unpublished.
+
+void NodeMapPublisher::StartPolling() {
+    const std::lock_guard guard(lock_);
+    StopPolling();
+    for (const auto& [name, publication] : published_)
+        poller_.Add(publication.proxy->NodeMap());
+    poller_.Start();
+}
+
+void NodeMapPublisher::StopPolling() {
+    const std::lock_guard guard(lock_);
+    poller_.Clear();
+    poller_.Stop();
+}

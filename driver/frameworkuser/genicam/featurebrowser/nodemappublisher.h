@@ -1,0 +1,129 @@
+#pragma once
+
+#include "driver/frameworkuser/genicam/featurebrowser/clientconnection.h"
+#include "driver/frameworkuser/genicam/featurebrowser/genicampollingnodes.h"
+#include "driver/frameworkuser/genicam/featurebrowser/nodemapproxy.h"
+#include "foundation/clogprovider.h"
+
+#include <atomic>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class GenICamControl;
+class VDGeniCamDeviceSystem;
+
+/// Serves the node maps of one system to feature-browser clients, over a pair of host mailboxes for each.
+///
+/// The system owns it through a `std::shared_ptr`, and publishes, unpublishes and closes from one thread at a time. The
+/// host's hook threads, the snapshot tasks and the reporters' threads come in at any time.
+///
+/// The lock guards everything but the poller, and is held for the whole of a request. Locks nest in this order: this
+/// one, the poller's, a digitizer's lock 0, a node map's. So nobody calls with lock 0 held, except for `ServerValue`
+/// and `IsPolling`. Nothing that takes this lock is waited for under it: connections, application hooks, reporters and
+/// snapshot tasks are taken out first, and ended outside.
+class NodeMapPublisher : public CLogProvider, public std::enable_shared_from_this<NodeMapPublisher> {
+public:
+    /// Throws unless the browser program, whose path is given from the tools folder on, is installed.
+    NodeMapPublisher(VDGeniCamDeviceSystem& system, const wchar_t* browserProgram);
+    ~NodeMapPublisher() override { Close(); }
+
+    /// The first name starts the server. A name that is published already stays as it is. Failures are thrown.
+    void Publish(NodeMapProxy::Source source);
+    void PublishDevice(GenICamControl& control);
+
+    /// Afterwards no thread of the publisher touches the node map. The last name stops the server.
+    void Unpublish(const std::string& name);
+    void UnpublishDevice(GenICamControl& control);
+
+    /// Stops everything without telling the clients, and frees every host object.
+    void Close();
+
+    std::size_t PublishedCount() const;
+    /// What the host said about the server when it was started; -1 before.
+    std::int64_t ServerValue() const { return serverValue_; }
+
+    /// Polls all published node maps, and those published later.
+    void StartPolling();
+    void StopPolling();
+    bool IsPolling() const { return poller_.IsRunning(); }
+
+private:
+    using Connections = std::map<std::int64_t, std::shared_ptr<ClientConnection>>;
+    using LockHolder = std::unique_lock<CriticalSection>;
+
+    struct Publication {
+        std::shared_ptr<NodeMapProxy> proxy;
+        /// The export started at publication. It stays here when a request takes it, so that it can be waited for.
+        std::shared_future<NodeMapState> snapshot{};
+        bool snapshotPending = false;
+    };
+
+    /// A request under way. It names its sender by the mailbox, as the sender can go while the lock is left.
+    struct Request : FeatureBrowserMessage {
+        HostId mailbox = 0;
+    };
+
+    // Publishing.
+    void AddPublication(NodeMapProxy::Source source);
+    static void EndPublication(const Publication& publication);
+    std::shared_ptr<NodeMapProxy> FindProxy(const std::string& name) const;
+    void NotifyClients(MessageTag tag, const std::string& name) const;
+    static std::string NameList(const std::vector<std::string>& names);
+
+    // The server role and the clients.
+    void StartServer(LockHolder& holder);
+    void TakeServerRole();
+    /// Leaves the lock when the server was started.
+    void StopServer(LockHolder& holder);
+    void DropClientsAndHooks(LockHolder& holder);
+    void StartHttpServer();
+    void StopHttpServer();
+    std::shared_ptr<ClientConnection> CreateClientConnection(std::int64_t clientId);
+    /// Returns the connection that it replaces, if any.
+    std::shared_ptr<ClientConnection> ActivateClient(HostId mailbox);
+    const ClientConnection* FindActiveClient(HostId mailbox) const;
+
+    template <void (NodeMapPublisher::*Handler)(HostId)>
+    static std::int64_t Hook(std::int64_t hookType, HostId event, void* publisher);
+    static const HostHookFunction ClientConnectedHook;
+    static const HostHookFunction ClientDisconnectedHook;
+    static const HostHookFunction ClientMessageHook;
+    void OnClientConnected(HostId event);
+    void OnClientDisconnected(HostId event);
+
+    // Requests.
+    void OnClientMessage(HostId event);
+    void Serve(const Request& request, LockHolder& holder);
+    void ServeSnapshot(const Request& request, LockHolder& holder);
+    void ServeNodeRequest(const Request& request);
+    void ServeSubscription(const Request& request);
+    void ServePolling(const Request& request);
+    void ServeHello(const Request& request);
+    void Reply(const Request& request, MessageTag tag, std::string_view body) const;
+    void ReplyWithState(const Request& request, const std::string& name, const NodeMapState& state) const;
+    void SendNodeValue(const Request& request, const std::string& name, const std::string& nodeName,
+                       const std::string& errorText) const;
+
+    NodeMapState GetNodeMapState(const std::string& name) const;
+    NodeMapState GetNodeMapStateTraced(const std::string& name) const;
+    void OnNodesChanged(const std::string& name, const GenApi::node_vector& nodes) const;
+
+    const HostId systemId_;
+    const std::wstring mailboxPrefix_;
+    bool httpEnabled_ = false;
+    std::int64_t httpPort_ = 0;
+
+    mutable CriticalSection lock_;
+    std::map<std::string, Publication> published_;
+    bool serverStarted_ = false;
+    bool closed_ = false;
+    std::atomic<std::int64_t> serverValue_ = -1;
+    UniqueHostObject httpServer_;
+    Connections connectedClients_; ///< Those that have not said hello yet.
+    Connections activeClients_;
+    GenICamPollingNodes poller_;
+};
