@@ -1,6 +1,7 @@
 #include "sim/adapter/adapter.h"
 
 #include "sim/adapter/directdrawstate.h"
+#include "sim/adapter/dxgihooks.h"
 #include "sim/adapter/surfaceservice.h"
 #include "sim/common/lock.h"
 
@@ -16,13 +17,17 @@ AdapterSettings currentSettings;
 
 void AttachAdapter() {
     static std::once_flag attached;
-    std::call_once(attached, [] { HookDirectDraw(); });
+    std::call_once(attached, [] {
+        HookDirectDraw();
+        HookDxgi();
+    });
 }
 
 void ResetAdapter() {
     SetAdapterSettings({});
     ResetSurfaceService();
     ResetDirectDraw();
+    SetDxgiSettings({});
 }
 
 AdapterSettings GetAdapterSettings() {

@@ -6,12 +6,14 @@
 
 namespace sim {
 
+inline constexpr char kAdapterDescription[] = "Tarvik HD display adapter";
+
 /// Writes the texts and the version that the adapter identifiers of all graphics interfaces have in common.
 template <std::size_t Length>
 void DescribeDriver(const AdapterSettings& settings, char (&driver)[Length], char (&description)[Length],
                     LARGE_INTEGER& version) {
     std::snprintf(driver, Length, "%s", settings.driverName.c_str());
-    std::snprintf(description, Length, "Tarvik HD display adapter");
+    std::snprintf(description, Length, "%s", kAdapterDescription);
     version.HighPart = MAKELONG(settings.driverVersion[1], settings.driverVersion[0]);
     version.LowPart = MAKELONG(settings.driverVersion[3], settings.driverVersion[2]);
 }

@@ -1,5 +1,9 @@
 #include "display/vyxdx/head/implementationfactory.h"
 
+#include "display/vyxdx/d3d10/vd3d10caps.h"
+#include "display/vyxdx/d3d10/vd3d10surface.h"
+#include "display/vyxdx/d3d11/vd3d11caps.h"
+#include "display/vyxdx/d3d11/vd3d11surface.h"
 #include "display/vyxdx/ddraw7/vddraw7caps.h"
 #include "display/vyxdx/ddraw7/vddraw7surface.h"
 #include "display/vyxdx/ddrawbase/vddrawbasebrv0service.h"
@@ -49,6 +53,10 @@ ImplementationPtr CreateObjectImplementation(DirectXVersion version, VDirectXObj
         return TryCreate<VDDraw4Object>(front, front.GetAdapterGuid());
     case DirectDraw7:
         return TryCreate<VDDraw7Object>(front, front.GetAdapterGuid());
+    case Direct3D10:
+        return TryCreate<VD3D10Object>(&front, front.GetAdapterIndex());
+    case Direct3D11:
+        return TryCreate<VD3D11Object>(&front, front.GetAdapterIndex());
     case DirectX8:
         return Refuse("Interface not yet supported");
     case None:
@@ -67,6 +75,10 @@ ImplementationPtr CreateCapsImplementation(VDirectXObject& owner) {
         return TryCreate<VDDraw4Caps>(*ObjectAs<VDDraw4Object>(owner));
     case DirectDraw7:
         return TryCreate<VDDraw7Caps>(*ObjectAs<VDDraw7Object>(owner));
+    case Direct3D10:
+        return TryCreate<VD3D10Caps>(owner);
+    case Direct3D11:
+        return TryCreate<VD3D11Caps>(owner);
     case DirectX8:
         return Refuse("Caps interface not implemented yet");
     case None:
@@ -103,6 +115,10 @@ ImplementationPtr CreateSurfaceImplementation(VDirectXSurface& front, VDirectXOb
         return TryCreate<VDDraw4Surface>(&front, ObjectAs<VDDrawBaseObject>(displayObject), request);
     case DirectDraw7:
         return TryCreate<VDDraw7Surface>(&front, ObjectAs<VDDrawBaseObject>(displayObject), request);
+    case Direct3D10:
+        return TryCreate<VD3D10Surface>(&front, ObjectAs<VD3D10Object>(displayObject), request);
+    case Direct3D11:
+        return TryCreate<VD3D11Surface>(&front, ObjectAs<VD3D11Object>(displayObject), request);
     default:
         return RefuseSurface(version);
     }
@@ -119,6 +135,10 @@ ImplementationPtr CreateSubSurfaceImplementation(VDirectXSurface& front, VDirect
         return CreateSubSurfaceAs<VDDraw4Surface>(front, parent, area);
     case DirectDraw7:
         return CreateSubSurfaceAs<VDDraw7Surface>(front, parent, area);
+    case Direct3D10:
+        return CreateSubSurfaceAs<VD3D10Surface>(front, parent, area);
+    case Direct3D11:
+        return CreateSubSurfaceAs<VD3D11Surface>(front, parent, area);
     default:
         return RefuseSurface(version);
     }
@@ -144,4 +164,7 @@ ImplementationPtr CreateLutImplementation(VDirectXObject& displayObject, const L
     return TryCreate<VDDrawBaseLut>(*ObjectAs<VDDrawBaseObject>(displayObject), entries);
 }
 
-void ReleaseDirect3DBases() {}
+void ReleaseDirect3DBases() {
+    VD3D10Base::ReleaseInstance();
+    VD3D11Base::ReleaseInstance();
+}

@@ -1,0 +1,93 @@
+#include "display/vyxdx/d3d11/vd3d11object.h"
+
+#include "display/vyxdx/dxgi/dxgiresults.h"
+#include "display/vyxdx/head/vdirectxobject.h"
+
+VD3D11Object::VD3D11Object(VDirectXObject* owner, std::int64_t position) : VDXGIObject(owner) {
+    TracedCall trace("VD3D11Object::VD3D11Object");
+    trace.Value(position);
+    Complete(base_->CreateDeviceByIndex(position, device_, context_), position);
+    trace.Exit(GetStatus());
+}
+
+VD3D11Object::~VD3D11Object() {
+    const TracedCall trace("VD3D11Object::~VD3D11Object");
+    Close();
+    // A context that is still here stays with its device, which was left to the host.
+    context_.Detach();
+}
+
+void VD3D11Object::LockDeviceContext() {
+    const TracedCall trace("VD3D11Object::LockDeviceContext", trace_category::kLockCount);
+    if (GetOwner())
+        GetOwner()->ObjectLock().lock();
+    contextLock_.Lock();
+}
+
+void VD3D11Object::UnlockDeviceContext() {
+    const TracedCall trace("VD3D11Object::UnlockDeviceContext", trace_category::kLockCount);
+    contextLock_.Unlock();
+    if (GetOwner())
+        GetOwner()->ObjectLock().unlock();
+}
+
+DisplayStatus VD3D11Object::ReleaseDevice() {
+    TracedCall trace("VD3D11Object::ReleaseDevice", trace_category::kDevice);
+    const auto hold = HoldContext();
+    if (context_) {
+        context_->ClearState();
+        context_.Reset();
+        trace.Value(device_.Reset());
+    }
+    return trace.Exit(DisplayStatus::Ok);
+}
+
+DisplayStatus VD3D11Object::CreateBuffer(std::int64_t count, D3D11_USAGE usage, UINT cpuAccess, UINT bindings,
+                                         UINT miscFlags, const D3D11_SUBRESOURCE_DATA* initialData,
+                                         ComPtr<ID3D11Buffer>& buffer) {
+    TracedCall trace("VD3D11Object::CreateBuffer", trace_category::kDevice);
+    trace.Value(count);
+    trace.Value(usage);
+    const D3D11_BUFFER_DESC description = {
+        .ByteWidth = static_cast<UINT>(count * sizeof(std::uint32_t)),
+        .Usage = usage,
+        .BindFlags = bindings,
+        .CPUAccessFlags = cpuAccess,
+        .MiscFlags = miscFlags,
+        .StructureByteStride = 0,
+    };
+
+    const auto hold = HoldContext();
+    if (!device_)
+        return trace.Exit(DisplayStatus::NoDisplayObject);
+    const HRESULT result = device_->CreateBuffer(&description, initialData, buffer.ReleaseAndGetAddressOf());
+    return trace.Exit(CallStatus(trace, result, kDxgiCreationResults));
+}
+
+DisplayStatus VD3D11Object::MapResource(ID3D11Resource* resource, UINT subresource, D3D11_MAP type, UINT flags,
+                                        D3D11_MAPPED_SUBRESOURCE& mapped) {
+    TracedCall trace("VD3D11Object::MapResource", trace_category::kDevice);
+    trace.Value(resource);
+    trace.Value(type);
+    if (!resource)
+        return trace.Exit(DisplayStatus::NoObject);
+
+    const auto hold = HoldContext();
+    if (!context_)
+        return trace.Exit(DisplayStatus::NoDisplayObject);
+    const bool failed = trace.Failed(context_->Map(resource, subresource, type, flags, &mapped));
+    return trace.Exit(failed ? DisplayStatus::LockFailed : DisplayStatus::Ok);
+}
+
+DisplayStatus VD3D11Object::UnmapResource(ID3D11Resource* resource, UINT subresource) {
+    TracedCall trace("VD3D11Object::UnmapResource", trace_category::kDevice);
+    trace.Value(resource);
+    if (!resource)
+        return trace.Exit(DisplayStatus::NoObject);
+
+    const auto hold = HoldContext();
+    if (!context_)
+        return trace.Exit(DisplayStatus::NoDisplayObject);
+    context_->Unmap(resource, subresource);
+    return trace.Exit(DisplayStatus::Ok);
+}

@@ -1,0 +1,255 @@
+#include "host/calls.h"
+#include "tests/display/direct3d/dxgifixture.h"
+
+namespace test {
+namespace {
+
+using enum DisplayStatus;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<std::int64_t> Told(std::int64_t type) {
+    std::vector<std::int64_t> values;
+    for (const auto& control : sim::HostControlLog(type))
+        values.push_back(control.value);
+    return values;
+}
+
+/// Until the end of the scope, the libraries lack some exports, and their device creators only give a result.
+class FaultyLibraries {
+public:
+    explicit FaultyLibraries(std::vector<std::string> missingExports, HRESULT creationResult = E_FAIL) {
+        missing_ = std::move(missingExports);
+        result_ = creationResult;
+    }
+
+private:
+    static INT_PTR WINAPI CreateDevice() { return result_; }
+
+    static FARPROC WINAPI Find(HMODULE library, const char* name) {
+        if (std::ranges::count(missing_, name))
+            return nullptr;
+        return std::string_view(name).ends_with("CreateDevice") ? CreateDevice : real_(library, name);
+    }
+
+    static inline const auto real_ =
+        FindExport<decltype(GetProcAddress)>(GetModuleHandleW(L"kernel32"), "GetProcAddress");
+    static inline std::vector<std::string> missing_;
+    static inline HRESULT result_;
+    sim::ScopedRedirect<decltype(GetProcAddress)> redirect_{"GetProcAddress", Find};
+};
+
+class DxgiObject : public DxgiTest {
+protected:
+    static std::shared_ptr<const VDXGIBase> Base() {
+        if (IsLevel11())
+            return VD3D11Base::Instance();
+        return VD3D10Base::Instance();
+    }
+
+    /// The adapter of each position.
+    static std::vector<LONG> AdaptersByPosition() {
+        std::vector<LONG> adapters;
+        DXGI_ADAPTER_DESC description{};
+        while (Base()->GetAdapterDescription(std::ssize(adapters), description) == Ok)
+            adapters.push_back(description.AdapterLuid.HighPart);
+        return adapters;
+    }
+};
+INSTANTIATE_FOR_DXGI_LEVELS(DxgiObject);
+
+TEST_P(DxgiObject, DescribesItsAdapterAndOutput) {
+    Configure(L"MaxSurfaceSizeX", 100);
+    Configure(IsLevel11() ? L"D3D11MaxTextureSizeY" : L"D3D10MaxTextureSizeY", 200);
+    ASSERT_EQ(TryOpen(), Ok);
+    EXPECT_EQ(display_->GetVersion(), IsLevel11() ? DirectXVersion::Direct3D11 : DirectXVersion::Direct3D10);
+    EXPECT_EQ(Object().GetDisplaySizeX(), std::uint64_t(GetSystemMetrics(SM_CXSCREEN)));
+    EXPECT_EQ(Object().GetDisplaySizeY(), std::uint64_t(GetSystemMetrics(SM_CYSCREEN)));
+    EXPECT_EQ(Object().GetDisplayRefreshRate(), 60u);
+    EXPECT_EQ(Object().GetDisplayBitsPerPixel(), 32u);
+
+    EXPECT_TRUE(display_->GetCaps().GetAdapterIdentity().IsBoardAdapter());
+    EXPECT_STREQ(Caps().GetDescription().c_str(), L"Tarvik HD display adapter");
+    EXPECT_EQ(Caps().GetIdentifierSize(), 304u);
+    EXPECT_EQ(Caps().GetMaxSurfaceSizeX(), IsLevel11() ? 16384 : 8192);
+    EXPECT_EQ(Make(kInSystemMemory | kBgr32, 4, 201)->GetStatus(), TooHigh);
+
+    sim::SetDxgiSettings({.refreshRate = {60, 0}, .format = DXGI_FORMAT_R10G10B10_XR_BIAS_A2_UNORM});
+    ASSERT_EQ(TryOpen(), Ok);
+    EXPECT_EQ(Object().GetDisplayRefreshRate(), 0u);
+    EXPECT_EQ(Object().GetDisplayBitsPerPixel(), IsLevel11() ? 32u : 0u);
+}
+
+TEST_P(DxgiObject, PositionsCountOutputsAndBareAdapters) {
+    sim::SetDxgiSettings({.outputCounts = {2, 0, 1}});
+    EXPECT_THAT(AdaptersByPosition(), ElementsAre(0, 0, 1, 2));
+    ASSERT_EQ(TryOpen(2), Ok);
+    EXPECT_EQ(Object().GetDisplaySizeX(), 0u);
+    EXPECT_TRUE(Make(kInVideoMemory | kBgr32)->Valid());
+    EXPECT_EQ(TryOpen(4), CreationFailed);
+    EXPECT_EQ(TryOpen(-1), CreationFailed);
+
+    {
+        const FaultyLibraries dxgi10({"CreateDXGIFactory1"});
+        Reconfigure();
+        EXPECT_THAT(AdaptersByPosition(), ElementsAre(0, 0, 2));
+    }
+    DirectXConfig::Instance();
+    Configure(L"EnableGPUOnlyDevice", 0, L"GPU");
+    EXPECT_THAT(AdaptersByPosition(), ElementsAre(0, 0, 2));
+
+    const VDXGIFactory factory;
+    std::unique_ptr<VDXGIAdapter> adapter;
+    EXPECT_EQ(factory.EnumAdapters(3, &adapter), NotFound);
+    EXPECT_EQ(factory.EnumAdapters(0, nullptr), EnumerationFailed);
+}
+
+TEST_P(DxgiObject, TellsWhyThereIsNoDevice) {
+    const std::pair<HRESULT, DisplayStatus> cases[] = {
+        {E_OUTOFMEMORY, OutOfMemory},
+        {E_INVALIDARG, InvalidArgument},
+        {0x8876086C, InvalidArgument},
+        {E_FAIL, CreationFailed},
+        {DXGI_ERROR_UNSUPPORTED, IsLevel11() ? UnsupportedAdapter : CreationFailed},
+    };
+    for (const auto& [result, status] : cases) {
+        const FaultyLibraries libraries({}, result);
+        EXPECT_EQ(TryOpen(), status) << std::hex << result;
+    }
+    {
+        const FaultyLibraries libraries({"D3D10CreateDevice", "D3D11CreateDevice"});
+        EXPECT_EQ(TryOpen(), CreationFailed);
+    }
+    {
+        const FaultyLibraries libraries({"CreateDXGIFactory", "CreateDXGIFactory1"});
+        Reconfigure();
+        EXPECT_EQ(Base()->GetStatus(), CreationFailed);
+        EXPECT_EQ(TryOpen(), CreationFailed);
+    }
+    {
+        Reconfigure();
+        DirectXConfig::Instance();
+        const sim::ScopedRedirect<decltype(LoadLibraryW)> nothing("LoadLibraryW", [](LPCWSTR) { return HMODULE{}; });
+        EXPECT_EQ(Base()->GetStatus(), LibraryNotLoaded);
+    }
+    // A base that failed stays until it is released.
+    EXPECT_EQ(TryOpen(), CreationFailed);
+    Reconfigure();
+    EXPECT_EQ(TryOpen(), Ok);
+}
+
+TEST_P(DxgiObject, RaisesTheHostsFlagsOnlyDuringItsCalls) {
+    HostAppControl(V_DEFAULT, V_APP_FLAGS, 1);
+    sim::RecordHostControls(true);
+    ASSERT_EQ(TryOpen(), Ok);
+    EXPECT_THAT(Told(V_APP_FLAGS), ElementsAre(17, 1));
+
+    ChangeAdapter([](auto& adapter) { adapter.vendorId = 0x10DE; });
+    sim::SetDxgiSettings({.modeResult = E_FAIL});
+    EXPECT_EQ(TryOpen(), CreationFailed);
+    EXPECT_THAT(Told(V_APP_FLAGS), ElementsAre(17, 1, 5, 1, 17, 1));
+}
+
+TEST_P(DxgiObject, OnlyAValidObjectLeavesItsDeviceToTheHost) {
+    sim::RecordHostControls(true);
+    sim::SetDxgiSettings({.outputCounts = {2}, .modeResult = E_FAIL});
+    ASSERT_EQ(TryOpen(1), CreationFailed);
+    ComPtr<IUnknown> device = Device();
+    display_.reset();
+    EXPECT_EQ(CountReferences(device.Get()), 1u);
+    EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
+
+    sim::SetDxgiSettings({.outputCounts = {2}});
+    ASSERT_EQ(TryOpen(1), Ok);
+    device = Device();
+    const ULONG references = CountReferences(device.Get());
+    const Surface survivor = Make(kInVideoMemory | kBgr32);
+    display_.reset();
+    EXPECT_EQ(CountReferences(device.Get()), references);
+    EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), ElementsAre(1));
+    EXPECT_EQ(survivor->GetStatus(), NoDisplayObject);
+    EXPECT_EQ(survivor->Update(), NoObject);
+}
+
+class DxgiSwapChain : public OpenDxgiTest {
+protected:
+    ~DxgiSwapChain() override {
+        display_.reset();
+        DestroyWindow(window_);
+    }
+
+    IDXGISwapChain* SwapChain() const {
+        return IsLevel11() ? Object11().GetSwapChainPtr(window_) : Object10().GetSwapChainPtr(window_);
+    }
+
+    DXGI_SWAP_CHAIN_DESC Described() const {
+        DXGI_SWAP_CHAIN_DESC description{};
+        SwapChain()->GetDesc(&description);
+        return description;
+    }
+
+    const HWND window_ = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    VD3DSwapChainDesc wanted_ = {.fields = swap_chain_field::kForCreation,
+                                 .window = window_,
+                                 .width = 64,
+                                 .height = 48,
+                                 .noTearing = V_ENABLE,
+                                 .userValue = 77};
+};
+INSTANTIATE_FOR_DXGI_LEVELS(DxgiSwapChain);
+
+TEST_P(DxgiSwapChain, AWindowKeepsOneThroughEveryChange) {
+    // Another board may close at any time.
+    DirectXConfig::Release();
+    ASSERT_EQ(Object().CreateSwapChain(wanted_), Ok);
+    const ComPtr<IDXGISwapChain> first = SwapChain();
+    EXPECT_TRUE(Described().Windowed);
+    EXPECT_EQ(Described().BufferDesc.Format, DXGI_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(Described().BufferDesc.Width, 64u);
+
+    wanted_.height = 20;
+    wanted_.noTearing = V_NO_TEARING_EVERY_3_BLANKS;
+    wanted_.userValue = 0;
+    EXPECT_EQ(Object().CreateSwapChain(wanted_), Ok);
+    EXPECT_EQ(Described().BufferDesc.Height, 20u);
+    EXPECT_EQ(Object().FindSwapChain(window_)->interval, 1u);
+    EXPECT_EQ(Object().SetNoTearing(wanted_), Ok);
+    EXPECT_EQ(Object().FindSwapChain(window_)->interval, 3u);
+    EXPECT_EQ(Object().FindSwapChain(window_)->userValue, 77u);
+    EXPECT_EQ(SwapChain(), first.Get());
+
+    ComFault<&IDXGISwapChain::ResizeBuffers>::Arm(first.Get(), E_INVALIDARG);
+    EXPECT_EQ(Object().ResizeSwapChain(wanted_), Ok) << "The same size needs no call.";
+    wanted_.width = 10;
+    EXPECT_EQ(Object().ResizeSwapChain(wanted_), InvalidArgument);
+
+    EXPECT_EQ(Object().ReleaseSwapChain(window_), Ok);
+    EXPECT_EQ(CountReferences(first.Get()), 1u);
+    EXPECT_EQ(Object().ResizeSwapChain(wanted_), NoSwapChain);
+
+    ASSERT_EQ(Object().CreateSwapChain(wanted_), Ok);
+    const ComPtr<IDXGISwapChain> second = SwapChain();
+    display_.reset();
+    EXPECT_EQ(CountReferences(second.Get()), 1u);
+}
+
+TEST_P(DxgiSwapChain, RefusesWhatItCannotMake) {
+    VD3DSwapChainDesc incomplete = wanted_;
+    incomplete.fields &= ~swap_chain_field::kWindow;
+    EXPECT_EQ(Object().CreateSwapChain(incomplete), InvalidArgument);
+    EXPECT_EQ(Object().ResizeSwapChain(incomplete), InvalidArgument);
+    EXPECT_EQ(Object().SetNoTearing(incomplete), InvalidArgument);
+
+    ComFault<&IDXGIFactory::CreateSwapChain>::Arm(VD3D11Base::Instance()->GetFactory(), E_OUTOFMEMORY);
+    EXPECT_EQ(Object().CreateSwapChain(wanted_), DisplayStatus::Failed);
+    EXPECT_EQ(SwapChain(), nullptr);
+    EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(Object().CreateSwapChain(wanted_), NoDisplayObject);
+
+    sim::SetDxgiSettings({.outputCounts = {1, 0}});
+    ASSERT_EQ(TryOpen(1), Ok);
+    EXPECT_EQ(Object().ResizeSwapChain(wanted_), WrongMonitor);
+}
+
+} // namespace
+} // namespace test

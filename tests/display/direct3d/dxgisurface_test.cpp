@@ -1,0 +1,316 @@
+#include "tests/display/direct3d/dxgifixture.h"
+
+#include <thread>
+
+namespace test {
+namespace {
+
+using enum DisplayStatus;
+using enum LockKind;
+using enum LockLevel;
+
+constexpr SurfaceAttribute kVideo = kInVideoMemory | kBgr32;
+constexpr SurfaceAttribute kSystem = kInSystemMemory | kBgr32;
+
+/// Pictures are rows of letters between slashes. Each letter stands for a 32-bit texel that has it in every byte.
+constexpr const char* kLetters = "abcd/efgh/ijkl";
+constexpr const char* kDots = "..../..../....";
+constexpr std::uint32_t kEveryByte = 0x01010101;
+
+class DxgiSurface : public OpenDxgiTest {
+protected:
+    static VDirectXSurfaceImplementation& Inside(const Surface& surface) {
+        return *surface->GetSurfaceImplementation();
+    }
+
+    /// Runs `action` during a hold.
+    void Holding(const Surface& surface, LockKind kind, LockLevel level, const std::function<void()>& action) const {
+        ASSERT_EQ(Inside(surface).WaitLock(buffer_, kind, level), Ok);
+        action();
+        EXPECT_EQ(Inside(surface).EndAccess(buffer_), Ok);
+    }
+
+    static std::uint32_t& Texel(const Surface& surface, std::int64_t x, std::int64_t y) {
+        const std::uint64_t row =
+            surface->GetSurfaceAddress() + (Inside(surface).GetPositionY() + y) * surface->GetPitch();
+        return reinterpret_cast<std::uint32_t*>(row)[Inside(surface).GetPositionX() + x];
+    }
+
+    void Paint(const Surface& surface, std::string_view picture) const {
+        Holding(surface, Host, Write, [&] {
+            for (std::int64_t y = 0; y < surface->GetSizeY(); ++y) {
+                for (std::int64_t x = 0; x < surface->GetSizeX(); ++x)
+                    Texel(surface, x, y) = picture.at(y * (surface->GetSizeX() + 1) + x) * kEveryByte;
+            }
+        });
+    }
+
+    std::string Picture(const Surface& surface) const {
+        std::string picture;
+        Holding(surface, Host, Read, [&] {
+            for (std::int64_t y = 0; y < surface->GetSizeY(); ++y) {
+                picture += y > 0 ? "/" : "";
+                for (std::int64_t x = 0; x < surface->GetSizeX(); ++x) {
+                    const std::uint32_t texel = Texel(surface, x, y);
+                    picture += texel != 0 && texel % kEveryByte == 0 ? static_cast<char>(texel) : '?';
+                }
+            }
+        });
+        return picture;
+    }
+
+    Surface Painted(SurfaceAttribute attribute, std::string_view picture) const {
+        Surface surface = Make(attribute);
+        Paint(surface, picture);
+        return surface;
+    }
+
+    /// A copy that the surfaces are not told of.
+    DisplayStatus BareCopy(const Surface& source, const Surface& destination, std::optional<DisplayRect> from = {},
+                           std::optional<DisplayRect> to = {}, const CopyOptions& options = {}) const {
+        return Object().Copy(*source, *destination, PointerOrNull(from), PointerOrNull(to), options);
+    }
+
+    void Copy(const Surface& source, const Surface& destination, std::optional<DisplayRect> from = {},
+              std::optional<DisplayRect> to = {}) const {
+        Holding(source, Gpu, Read, [&] {
+            Holding(destination, Gpu, to ? ReadWrite : Write,
+                    [&] { EXPECT_EQ(BareCopy(source, destination, from, to), Ok); });
+        });
+    }
+
+    /// The usage and the bindings of the main texture.
+    static std::pair<UINT, UINT> Placement(const Surface& surface) {
+        const auto of = [](const auto& inside) {
+            return std::pair<UINT, UINT>(inside.GetTextureDesc().Usage, inside.GetTextureDesc().BindFlags);
+        };
+        return IsLevel11() ? of(static_cast<VD3D11Surface&>(Inside(surface)))
+                           : of(static_cast<VD3D10Surface&>(Inside(surface)));
+    }
+
+    void FailMap(const Surface& sample, HRESULT result) const {
+        if (!IsLevel11())
+            return ComFault<&ID3D10Texture2D::Map>::Arm(static_cast<VD3D10Surface&>(Inside(sample)).GetD3DTexture(),
+                                                        result);
+        ComPtr<ID3D11DeviceContext> context;
+        Object11().GetDevice()->GetImmediateContext(context.GetAddressOf());
+        ComFault<&ID3D11DeviceContext::Map>::Arm(context.Get(), result);
+    }
+
+    VyxBuffer owner_ = AllocBuffer();
+    const HostId buffer_ = owner_.Get();
+};
+INSTANTIATE_FOR_DXGI_LEVELS(DxgiSurface);
+
+TEST_P(DxgiSurface, EveryFormatTravelsThroughVideoMemory) {
+    const struct {
+        SurfaceAttribute pixels;
+        std::int64_t texelBits;
+    } cases[] = {{kBgr32, 32},
+                 {kBgr32 | V_ATTRIBUTE_BIT_57, 32},
+                 {V_PACKED | V_BGR30, 32},
+                 {V_PLANAR | V_MONO1 | V_ATTRIBUTE_BIT_57, 32},
+                 {kMono8, 32},
+                 {V_PLANAR | V_MONO16, 64},
+                 {V_PLANAR | V_MONO32, 128},
+                 {V_PACKED | V_YUV16, 32}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.pixels);
+        const Surface surface = Make(kInVideoMemory | V_NON_PAGED | row.pixels);
+        ASSERT_TRUE(surface->Valid());
+        EXPECT_EQ(surface->GetFormat(), kInVideoMemory | V_NON_PAGED | (row.pixels & ~V_ATTRIBUTE_BIT_57));
+        EXPECT_EQ(surface->GetSizeBit(), row.texelBits);
+        EXPECT_GE(surface->GetPitch(), 4 * row.texelBits / 8);
+
+        Paint(surface, kLetters);
+        Holding(surface, Gpu, Read, [] {});
+        // The staging copy is spoilt, and then declared stale, so the picture can only come from the GPU's.
+        Paint(surface, kDots);
+        Holding(surface, Gpu, Write, [] {});
+        EXPECT_EQ(Picture(surface), kLetters);
+    }
+}
+
+TEST_P(DxgiSurface, TheAttributeDecidesThePlacement) {
+    const std::pair<UINT, UINT> staging = {3, 0};
+    const std::pair<UINT, UINT> video = {0, IsLevel11() ? 0xA8 : 0x28};
+    EXPECT_EQ(Placement(Make(kVideo)), video);
+    EXPECT_EQ(Placement(Make(kSystem)), staging);
+    EXPECT_EQ(Placement(Make(V_DIRECTX | V_PLANAR)), video);
+    EXPECT_EQ(Placement(Make(V_DIRECTX | V_PLANAR | V_HOST_MEMORY)), staging);
+    EXPECT_EQ(Make(kSystem | V_ATTRIBUTE_BIT_36)->GetSizeX(), 4) << "Only video memory has buffer surfaces.";
+
+    const ULONG references = CountReferences(Device());
+    EXPECT_EQ(Make(kSystem | V_NON_PAGED)->GetStatus(), UnsupportedAttribute);
+    EXPECT_EQ(Make(V_DIRECTX)->GetStatus(), UnsupportedAttribute);
+    EXPECT_EQ(Make(kVideo | V_UNDERLAY)->GetStatus(), ConflictingAttributes);
+    EXPECT_EQ(Make(V_DIRECTX | V_PLANAR, 4, 3, 12)->GetStatus(), InvalidArgument);
+
+    if (IsLevel11())
+        ComFault<&ID3D11Device::CreateTexture2D>::Arm(Object11().GetDevice(), E_OUTOFMEMORY, 1);
+    else
+        ComFault<&ID3D10Device::CreateTexture2D>::Arm(Object10().GetDevice(), E_OUTOFMEMORY, 1);
+    const Surface withoutStaging = Make(kVideo);
+    EXPECT_FALSE(withoutStaging->Valid());
+    EXPECT_EQ(withoutStaging->GetStatus(), OutOfMemory);
+    EXPECT_EQ(CountReferences(Device()), references) << "Each live texture holds the device.";
+}
+
+TEST_P(DxgiSurface, OnlyLevel11HasBufferSurfaces) {
+    const Surface surface = Make(kVideo | V_ATTRIBUTE_BIT_36, 100);
+    ASSERT_EQ(surface->GetStatus(), IsLevel11() ? Ok : UnsupportedAttribute);
+    if (!IsLevel11())
+        return;
+    EXPECT_EQ(surface->GetFormat(), 0x440000004);
+    EXPECT_EQ(surface->GetPitch(), 1600);
+
+    Holding(surface, Host, Write, [&] { Texel(surface, 399, 0) = 0x12345678; });
+    Holding(surface, Gpu, Read, [] {});
+    Holding(surface, Host, Write, [&] { Texel(surface, 399, 0) = 0; });
+    Holding(surface, Gpu, Write, [] {});
+    Holding(surface, Host, Read, [&] { EXPECT_EQ(Texel(surface, 399, 0), 0x12345678u); });
+    EXPECT_EQ(BareCopy(surface, surface), InvalidArgument);
+}
+
+TEST_P(DxgiSurface, TheHostBufferKnowsTheAddressDuringAHold) {
+    const Surface surface = Make(kVideo);
+    EXPECT_EQ(surface->GetSurfaceAddress(), 0u);
+    sim::RecordHostControls(true);
+    std::int64_t address = 0;
+    Holding(surface, Host, ReadWrite, [&] { address = surface->GetSurfaceAddress(); });
+
+    EXPECT_NE(address, 0);
+    EXPECT_EQ(surface->GetSurfaceAddress(), 0u);
+    const auto value = [](std::int64_t expected) { return testing::Field(&sim::HostControl::value, expected); };
+    EXPECT_THAT(sim::HostControlLog(V_SURFACE_ADDRESS), testing::ElementsAre(value(address), value(0)));
+    EXPECT_THAT(sim::HostControlLog(V_SURFACE_PHYSICAL_ADDRESS), testing::ElementsAre(value(0)));
+}
+
+TEST_P(DxgiSurface, ACurrentCopyIsNotFetchedAgain) {
+    const Surface surface = Make(kVideo);
+    const Surface result = Make(kSystem);
+    Copy(Painted(kSystem, kLetters), surface);
+    EXPECT_EQ(Picture(surface), kLetters);
+
+    // The two copies now differ, and neither side's read makes them equal.
+    ASSERT_EQ(BareCopy(Painted(kSystem, kDots), surface), Ok);
+    EXPECT_EQ(Picture(surface), kLetters);
+    Copy(surface, result);
+    EXPECT_EQ(Picture(result), kDots);
+}
+
+TEST_P(DxgiSurface, CopiesExactlyTheRectangle) {
+    const Surface source = Painted(kVideo, kLetters);
+    const Surface destination = Painted(kVideo | V_ATTRIBUTE_BIT_57, kDots);
+    Copy(source, destination, DisplayRect{0, 1, 2, 3}, DisplayRect{2, 0, 4, 2});
+    EXPECT_EQ(Picture(destination), "..ef/..ij/....");
+
+    Copy(source->CreateSubSurface(1, 0, 3, 1), destination->CreateSubSurface(0, 1, 3, 2), {}, DisplayRect{0, 1, 3, 2});
+    EXPECT_EQ(Picture(destination), "..ef/..ij/bcd.");
+
+    const Surface small = Make(kSystem, 1, 2);
+    Copy(source, small, DisplayRect{3, 1, 4, 3});
+    EXPECT_EQ(Picture(small), "h/l");
+}
+
+TEST_P(DxgiSurface, ACopyThatTheDeviceCannotMakeSaysSo) {
+    const Surface source = Painted(kSystem, kLetters);
+    const Surface destination = Painted(kSystem, kDots);
+    const DisplayRect corner = {0, 0, 2, 2};
+    EXPECT_EQ(BareCopy(source, destination, corner), NotAvailable);
+    EXPECT_EQ(BareCopy(source, destination, corner.MovedBy(3, 0), corner), NotAvailable);
+    EXPECT_EQ(BareCopy(source, destination, corner, corner.MovedBy(0, -1)), NotAvailable);
+    EXPECT_EQ(BareCopy(source, destination->CreateSubSurface(3, 0, 2, 2), corner), NotAvailable);
+    EXPECT_EQ(BareCopy(destination, destination, corner, corner.MovedBy(2, 0)), NotAvailable);
+    EXPECT_EQ(BareCopy(source, destination, {}, {}, {.keyed = true}), NotAvailable);
+    EXPECT_EQ(BareCopy(source, destination, {}, {}, {.filter = CopyOptions::kLinearFilter}), NotAvailable);
+    for (const SurfaceAttribute pixels : {kMono8, V_PACKED | V_YUV16, V_PACKED | V_BGR30}) {
+        EXPECT_EQ(BareCopy(Make(kInSystemMemory | pixels), destination), NotAvailable);
+        EXPECT_EQ(BareCopy(source, Make(kInSystemMemory | pixels)), NotAvailable);
+    }
+    Holding(destination, Host, Read, [&] { EXPECT_EQ(BareCopy(source, destination), NotAvailable); });
+
+    VDirectXObject otherDisplay(0, nullptr, L"Other", nullptr, true);
+    const auto foreign = std::make_unique<VDirectXSurface>(&otherDisplay, 4, 3, 8, kSystem);
+    ASSERT_TRUE(foreign->Valid());
+    EXPECT_EQ(BareCopy(foreign, destination), InvalidArgument);
+    EXPECT_EQ(BareCopy(Make(V_DIRECTX), destination), InvalidArgument);
+    EXPECT_EQ(Picture(destination), kDots);
+}
+
+TEST_P(DxgiSurface, WritingASubSurfaceKeepsThePixelsAroundIt) {
+    const Surface surface = Painted(kVideo, kDots);
+    Copy(Painted(kSystem, kLetters), surface);
+    Paint(surface->CreateSubSurface(1, 1, 2, 1), "XY");
+    Copy(Painted(kSystem, kDots), surface->CreateSubSurface(3, 2, 1, 1), DisplayRect{0, 0, 1, 1});
+    EXPECT_EQ(Picture(surface), "abcd/eXYh/ijk.");
+}
+
+TEST_P(DxgiSurface, SubSurfacesMoveInTexelsAndGoWithTheirRoot) {
+    const Surface bits = Make(kInVideoMemory | V_PLANAR | V_MONO1);
+    const Surface part = bits->CreateSubSurface(0, 0, 1, 1);
+    EXPECT_EQ(part->ChildMove(40, 1, 70, 2), Ok);
+    EXPECT_EQ(part->ChildMove(40, 1, 97, 1), BadParameter3);
+    EXPECT_EQ(Inside(part).GetPositionX(), 1);
+    EXPECT_EQ(part->GetSizeX(), 3);
+    EXPECT_EQ(part->GetSizeY(), 2);
+
+    const Surface grey = Make(kInVideoMemory | kMono8);
+    const Surface greyPart = grey->CreateSubSurface(0, 0, 1, 1);
+    EXPECT_EQ(greyPart->ChildMove(5, 0, 6, 1), Ok);
+    EXPECT_EQ(Inside(greyPart).GetPositionX(), 1);
+    EXPECT_EQ(greyPart->GetSizeX(), 6);
+
+    const ULONG references = CountReferences(Device());
+    EXPECT_EQ(greyPart->Update(), Ok);
+    grey->Free();
+    EXPECT_EQ(CountReferences(Device()), references - 2);
+    EXPECT_EQ(greyPart->Update(), NoObject);
+}
+
+TEST_P(DxgiSurface, AFailedMappingLosesNothing) {
+    const Surface surface = Painted(kVideo, kDots);
+    Copy(Painted(kSystem, kLetters), surface);
+    FailMap(surface, E_FAIL);
+    EXPECT_EQ(Inside(surface).WaitLock(buffer_, Host, Write), LockFailed);
+    EXPECT_EQ(Picture(surface), kLetters);
+
+    FailMap(surface, E_INVALIDARG);
+    EXPECT_EQ(surface->Update(), IsLevel11() ? LockFailed : InvalidArgument);
+    FailMap(surface, E_FAIL);
+    EXPECT_EQ(Make(kVideo)->GetStatus(), LockFailed);
+    // A success that gives no memory.
+    FailMap(surface, S_OK);
+    EXPECT_EQ(Make(kVideo)->GetStatus(), CreationFailed);
+}
+
+TEST_P(DxgiSurface, NothingUsesAReleasedDevice) {
+    const Surface source = Painted(kVideo, kLetters);
+    const Surface destination = Make(kVideo);
+    EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(Make(kVideo)->GetStatus(), NoDisplayObject);
+    EXPECT_EQ(BareCopy(source, destination), NoDisplayObject);
+    EXPECT_EQ(Inside(source).WaitLock(buffer_, Gpu, Read), NoDisplayObject);
+    // A Direct3D 10 texture needs no context to be mapped.
+    EXPECT_EQ(source->Update(), IsLevel11() ? NoDisplayObject : Ok);
+}
+
+class D3D11Surface : public DxgiSurface {};
+INSTANTIATE_TEST_SUITE_P(, D3D11Surface, testing::Values(11), testing::PrintToStringParamName());
+
+TEST_P(D3D11Surface, AMappingWaitsForTheObjectLock) {
+    const Surface surface = Make(kVideo);
+    const UniqueHandle done = CreateManualResetEvent();
+    std::unique_lock lock(display_->ObjectLock());
+    const std::jthread other([&] {
+        EXPECT_EQ(surface->Update(), Ok);
+        SetEvent(done.get());
+    });
+    EXPECT_EQ(WaitForSingleObject(done.get(), 200), DWORD{WAIT_TIMEOUT});
+    EXPECT_EQ(surface->Update(), Ok) << "The holder itself may go on.";
+    lock.unlock();
+}
+
+} // namespace
+} // namespace test
