@@ -1,6 +1,7 @@
 #include "driver/board/digitizersettings.h"
 
 #include "driver/board/digitizertypes.h"
+#include "driver/framework/typerange.h"
 #include "foundation/errors.h"
 #include "host/calls.h"
 #include "host/constants.h"
@@ -153,11 +154,6 @@ constexpr StoredSetting kStoredSettings[] = {
 };
 
 /// What the board can and cannot do, the same for every digitizer.
-struct FixedAnswer {
-    std::int64_t type;
-    std::int64_t value;
-};
-
 constexpr FixedAnswer kFixedAnswers[] = {
     {V_NODE_MAP, 0}, {V_GRAB_TRIGGER_SOURCE, V_SOFTWARE},
     {4064, 1},       {4068, 1},
@@ -172,9 +168,8 @@ std::optional<std::int64_t> ReadInteger(const CHwSpecDigProperties& properties, 
     if (const auto* stored = std::ranges::find(kStoredSettings, type, &StoredSetting::type);
         stored != std::end(kStoredSettings))
         return properties.*stored->field;
-    if (const auto* fixed = std::ranges::find(kFixedAnswers, type, &FixedAnswer::type);
-        fixed != std::end(kFixedAnswers))
-        return fixed->value;
+    if (const auto fixed = FindAnswer(type, kFixedAnswers))
+        return fixed;
     if (IsUserFilterType(type))
         return properties.userFilterKind != 0 ? properties.userFilterKind : V_DEFAULT;
     switch (type) {

@@ -6,6 +6,7 @@
 
 #include "driver/board/vdhwspecsystem.h"
 #include "driver/command/kernelrequest.h"
+#include "driver/framework/typerange.h"
 #include "driver/kernel/eventwaitrecord.h"
 #include "foundation/textconversion.h"
 #include "host/constants.h"
@@ -16,11 +17,6 @@ constexpr std::int64_t kMillisecondsPerSecond = 1000;
 constexpr std::int64_t kMaxDefaultHookThreads = 16;
 constexpr std::int64_t kCommand0008Answer = 0x40000000;
 constexpr wchar_t kBoardName[] = L"DirureRA";
-
-struct FixedAnswer {
-    std::int64_t type;
-    std::int64_t value;
-};
 
 constexpr FixedAnswer kFixedAnswers[] = {
     {V_SYSTEM_TYPE, V_SYSTEM_TARVIK_HD_TYPE},
@@ -270,8 +266,7 @@ std::optional<std::int64_t> VDHwSpecSystem::InquireBoardValue(std::int64_t type,
         return milliseconds == V_INFINITE ? V_INFINITE : milliseconds / kMillisecondsPerSecond;
     }
     default:
-        const auto* fixed = std::ranges::find(kFixedAnswers, type, &FixedAnswer::type);
-        return fixed != std::end(kFixedAnswers) ? std::optional(fixed->value) : std::nullopt;
+        return FindAnswer(type, kFixedAnswers);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "host/constants.h"
 
+/// What is added to an address type to ask about the first, second or third band.
+inline constexpr std::int64_t kBandSelectors[] = {V_BAND_0, V_BAND_1, V_BAND_2};
+
 // Questions about the attribute word of a buffer.
 
 constexpr bool HasAllBits(std::int64_t word, std::int64_t bits) {

@@ -140,6 +140,7 @@ CHookThread::Outcome CHookThread::ServeEvents() {
             return Outcome::Dropped;
         }
     }
+    Trace(provider_, HookTrace::Woken);
     return Outcome::Stopped;
 }
 

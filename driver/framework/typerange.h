@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 /// One control or inquire type, or a run of consecutive ones.
@@ -19,10 +20,13 @@ inline bool IsAmong(std::int64_t type, std::span<const TypeRange> ranges) {
     return std::ranges::any_of(ranges, [=](const TypeRange& range) { return range.Contains(type); });
 }
 
-/// Writes the 8-byte answer of an inquire, unless the caller wants none.
-template <typename Value>
-requires(sizeof(Value) == 8) void StoreAnswer(void* result, Value answer) {
-    if (result != nullptr) {
-        *static_cast<Value*>(result) = answer;
-    }
+/// An inquire type whose answer never changes.
+struct FixedAnswer {
+    std::int64_t type;
+    std::int64_t answer;
+};
+
+inline std::optional<std::int64_t> FindAnswer(std::int64_t type, std::span<const FixedAnswer> answers) {
+    const auto fixed = std::ranges::find(answers, type, &FixedAnswer::type);
+    return fixed != answers.end() ? std::optional(fixed->answer) : std::nullopt;
 }

@@ -32,11 +32,10 @@ void ForwardControl(const VDBufferInfo& buffer, std::int64_t type, TypedValue va
 }
 
 void RefreshHostAddresses(BufferDescriptor& descriptor) {
-    constexpr std::int64_t kBands[] = {V_BAND_0, V_BAND_1, V_BAND_2};
-    const std::size_t bandCount = descriptor.bands > 1 ? std::size(kBands) : 1;
+    const std::size_t bandCount = descriptor.bands > 1 ? std::size(kBandSelectors) : 1;
     for (std::size_t band = 0; band < bandCount; ++band) {
         descriptor.hostAddresses[band] =
-            HostBufferInquire(descriptor.hostBufferId, V_HOST_ADDRESS | kBands[band], nullptr);
+            HostBufferInquire(descriptor.hostBufferId, V_HOST_ADDRESS | kBandSelectors[band], nullptr);
     }
 }
 

@@ -12,7 +12,6 @@ namespace {
 
 // Attribute bits whose meaning only the host knows.
 constexpr std::int64_t kAttribute10000 = 0x10000;
-constexpr std::int64_t kRecordOnlyAttribute = 0x80000000000; ///< The record keeps it; the host refuses it on an array.
 constexpr std::int64_t kResizableAttribute = 0x8000000000000;
 constexpr std::int64_t kRefusedInBoardMemory = 0x2884178100000080;
 
@@ -162,8 +161,9 @@ private:
         if (HasResizableCompression(attributes)) {
             attributes |= kResizableAttribute;
         }
-        if (HasAllBits(attributes, kRecordOnlyAttribute | V_ARRAY)) {
-            attributes &= ~kRecordOnlyAttribute;
+        // The host refuses this attribute on an array, so only the record keeps it.
+        if (HasAllBits(attributes, V_LIVE_VIDEO | V_ARRAY)) {
+            attributes &= ~V_LIVE_VIDEO;
         }
         if (!CreateHostBuffer(attributes, allocation_.initFlags | V_ALLOCATE_MEMORY, allocation_.pitch, name_)) {
             return false;
@@ -297,8 +297,7 @@ private:
         BufferDescriptor& descriptor = record_->descriptor;
         descriptor.requestedAttributes = requestedAttributes_;
         descriptor.attributes = allocation_.attributes;
-        descriptor.extendedAttributes |=
-            allocation_.attributes & (system_.BoardBufferAttributeMask() | kRecordOnlyAttribute);
+        descriptor.extendedAttributes |= allocation_.attributes & (system_.BoardBufferAttributeMask() | V_LIVE_VIDEO);
         if (allocation_.hostAddresses != nullptr && HasResizableCompression(allocation_.attributes)) {
             descriptor.hostAddresses[0] = allocation_.hostAddresses[0];
         }

@@ -94,9 +94,8 @@ std::int64_t HostAddress(const VDBufferInfo& record) {
 
 /// The band that a type asks about, when it is `addressType` plus a band.
 std::optional<std::size_t> BandOf(std::int64_t type, std::int64_t addressType) {
-    constexpr std::int64_t kBands[] = {V_BAND_0, V_BAND_1, V_BAND_2};
-    const auto band = std::ranges::find(kBands, type - addressType);
-    return band != std::end(kBands) ? std::optional<std::size_t>(band - kBands) : std::nullopt;
+    const auto band = std::ranges::find(kBandSelectors, type - addressType);
+    return band != std::end(kBandSelectors) ? std::optional<std::size_t>(band - kBandSelectors) : std::nullopt;
 }
 
 std::optional<std::int64_t> InquireAddress(const VDBufferInfo& record, std::int64_t type,
@@ -224,9 +223,9 @@ std::int64_t VDDeviceSystem::BufferInquire(std::int64_t buffer, std::int64_t typ
     }
     if (type == V_ROOT_SIZE_X) {
         const auto root = FindBuffer(record->descriptor.rootNumber);
-        StoreAnswer(result, root ? root->descriptor.sizeX : 0);
+        StoreResult(result, root ? root->descriptor.sizeX : 0);
     } else if (const auto answer = InquireRecord(*record, type, thread)) {
-        StoreAnswer(result, *answer);
+        StoreResult(result, *answer);
     } else if (record->descriptor.hostBufferId != 0) {
         HostBufferInquire(record->descriptor.hostBufferId, type, result);
     } else {

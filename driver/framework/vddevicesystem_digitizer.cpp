@@ -10,10 +10,8 @@ namespace {
 
 // Types whose meaning only the host knows.
 constexpr std::int64_t kType17 = 17;
-constexpr std::int64_t kType1102 = 1102;
 constexpr std::int64_t kType2034 = 2034;
 constexpr std::int64_t kType2071 = 2071;
-constexpr std::int64_t kType4017 = 4017;
 constexpr std::int64_t kType4331 = 4331;
 constexpr std::int64_t kType4372 = 4372;
 constexpr std::int64_t kType4375 = 4375;
@@ -25,6 +23,15 @@ constexpr std::int64_t kType6766 = 6766;
 constexpr std::int64_t kType8096 = 8096;
 constexpr std::int64_t kSizeModifier = 0x20000000000;
 
+constexpr FixedAnswer kFixedAnswers[] = {
+    {V_SOURCE_NUMBER_OF_FRAMES, V_INFINITE},
+    {V_CHANNEL, V_CH0},
+    {kType8096, V_CH0},
+    {V_CHANNEL_SYNC, V_CH0},
+    {kType4801, V_DEFAULT},
+    {kType6750, 4},
+    {kType6751, 8},
+};
 constexpr TypeRange kAnswerOne[] = {V_CHANNEL_NUM, V_SCAN_MODE, 4068, 4227, 4427, {5950, 5999}};
 constexpr TypeRange kAnswerZero[] = {
     V_SIGN,
@@ -141,7 +148,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {V_NUMBER, &CDigProperties::deviceNumber},
     {V_INIT_FLAG, &CDigProperties::initFlag},
     {V_EXTENDED_INIT_FLAG, &CDigProperties::initFlag},
-    {kType1102, &CDigProperties::inquire1102},
+    {V_DIG_INQUIRE_1102, &CDigProperties::inquire1102},
     {V_SIZE_X, &CDigProperties::sizeX},
     {V_SIZE_X | kSizeModifier, &CDigProperties::sizeX},
     {V_SOURCE_SIZE_X, &CDigProperties::sizeX},
@@ -152,7 +159,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {V_LAST_GRAB_IN_TRUE_BUFFER, &CDigProperties::lastGrabInTrueBuffer},
     {kType2071, &CDigProperties::control2071},
     {V_GRAB_MODE, &CDigProperties::grabMode},
-    {kType4017, &CDigProperties::inquire4017},
+    {V_DIG_INQUIRE_4017, &CDigProperties::inquire4017},
     {V_GRAB_FIELD_NUM, &CDigProperties::fieldCount},
     {kType4375, &CDigProperties::control4375},
     {kType4376, &CDigProperties::control4376},
@@ -160,26 +167,13 @@ constexpr StoredSetting kStoredSettings[] = {
 };
 
 std::optional<std::int64_t> FindFixedAnswer(std::int64_t type) {
-    switch (type) {
-    case V_SOURCE_NUMBER_OF_FRAMES:
-        return V_INFINITE;
-    case V_CHANNEL:
-    case kType8096:
-    case V_CHANNEL_SYNC:
-        return V_CH0;
-    case kType4801:
-        return V_DEFAULT;
-    case kType6750:
-        return 4;
-    case kType6751:
-        return 8;
-    default:
-        if (IsAmong(type, kAnswerOne)) {
-            return 1;
-        }
-        const bool isZero = IsAmong(type, kAnswerZero) || ComponentType(type) == V_SOURCE_DATA_FORMAT;
-        return isZero ? std::optional(0) : std::nullopt;
+    if (IsAmong(type, kAnswerOne)) {
+        return 1;
     }
+    if (IsAmong(type, kAnswerZero) || ComponentType(type) == V_SOURCE_DATA_FORMAT) {
+        return 0;
+    }
+    return FindAnswer(type, kFixedAnswers);
 }
 
 std::optional<std::int64_t> InquireSetting(const VDDigitizerInfo& digitizer, std::int64_t type) {
@@ -316,9 +310,9 @@ std::int64_t VDDeviceSystem::DigitizerInquire(std::int64_t digitizer, std::int64
         return kFailure;
     }
     if (const auto integer = InquireDigitizerState(*record, type, thread)) {
-        StoreAnswer(result, *integer);
+        StoreResult(result, *integer);
     } else if (const auto real = InquireDouble(*record, type, result)) {
-        StoreAnswer(result, *real);
+        StoreResult(result, *real);
     } else if (type == V_FORMAT && result == nullptr) {
         thread.SetError(errors::NullPointer);
     } else if (type == V_FORMAT) {
@@ -327,7 +321,7 @@ std::int64_t VDDeviceSystem::DigitizerInquire(std::int64_t digitizer, std::int64
     } else {
         thread.SetError(errors::InquireTypeNotSupported);
         if (!IsAmong(ComponentType(type), kUnsupportedComponentTypes)) {
-            StoreAnswer(result, std::int64_t{0});
+            StoreResult(result, std::int64_t{0});
             return kFailure;
         }
     }

@@ -50,14 +50,10 @@ constexpr TypeRange kAnswerNo[] = {
     4517,
     4548,
     V_STRING_SIZE | V_SERIAL_NUMBER,
-    V_STRING_SIZE | 7707,
+    V_STRING_SIZE | V_SYS_INQUIRE_7707,
 };
 constexpr TypeRange kAnswerDisabled[] = {{2044, 2045}, {2130, 2131}, 4518};
 
-struct FixedAnswer {
-    std::int64_t type;
-    std::int64_t answer;
-};
 constexpr FixedAnswer kFixedAnswers[] = {
     {2008, 4},    {2009, 1000},     {V_BOARD_TYPE, V_DEFAULT},
     {2159, 1000}, {4362, 0xD4E406}, {V_STRING_SIZE | V_TRACE_LOG_FOLDER, CLog::kFolderSize},
@@ -68,17 +64,13 @@ bool IsRefused(std::int64_t type) {
 }
 
 std::optional<std::int64_t> FindFixedAnswer(std::int64_t type) {
-    if (const auto fixed = std::ranges::find(kFixedAnswers, type, &FixedAnswer::type);
-        fixed != std::end(kFixedAnswers)) {
-        return fixed->answer;
-    }
     if (IsAmong(type, kAnswerYes)) {
         return V_YES;
     }
     if (IsAmong(type, kAnswerNo)) {
         return V_NO;
     }
-    return IsAmong(type, kAnswerDisabled) ? std::optional(V_DISABLE) : std::nullopt;
+    return IsAmong(type, kAnswerDisabled) ? V_DISABLE : FindAnswer(type, kFixedAnswers);
 }
 
 /// Returns false when the operation fails; its error then takes the place of any that is pending.

@@ -88,10 +88,13 @@ private:
     void ApplySettings(const DCB& settings);
     /// Throws the first of the line's errors, and clears them.
     void GetStatus();
+    void ReadToTerminator(std::uint8_t* destination);
+    // These three return true when the transfer has completed at once.
     template <typename Start>
-    void StartTransfer(SerialTransfer& transfer, Start start);
-    void StartRead(std::uint8_t* destination, std::uint32_t length);
-    void StartWrite(const std::uint8_t* source, std::uint32_t length);
+    bool StartTransfer(SerialTransfer& transfer, Start start);
+    bool StartRead(std::uint8_t* destination, std::uint32_t length);
+    bool StartWrite(const std::uint8_t* source, std::uint32_t length);
+    /// Waits for the transfer, checks the line and returns the number of bytes moved.
     DWORD FinishTransfer(SerialTransfer& transfer);
 
     static DWORD WINAPI ReaderThreadProc(void* port);

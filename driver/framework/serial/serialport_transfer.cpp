@@ -41,24 +41,27 @@ void SerialPort::GetStatus() {
 }
 
 template <typename Start>
-void SerialPort::StartTransfer(SerialTransfer& transfer, Start start) {
+bool SerialPort::StartTransfer(SerialTransfer& transfer, Start start) {
     const Reference reference = AcquirePort();
     if (transfer.IsPending())
         throw CError(errors::UartIoPending);
-    if (!transfer.Started(start(transfer.Restart()))) {
+    const BOOL completed = start(transfer.Restart());
+    if (!transfer.Started(completed)) {
         GetStatus();
         throw CError(errors::UartControlFailed);
     }
+    return completed;
 }
 
-void SerialPort::StartRead(std::uint8_t* destination, std::uint32_t length) {
+bool SerialPort::StartRead(std::uint8_t* destination, std::uint32_t length) {
     terminatedCount_ = 0;
-    StartTransfer(read_,
-                  [&](OVERLAPPED* record) { return ReadFile(file_.get(), destination, length, nullptr, record); });
+    return StartTransfer(
+        read_, [&](OVERLAPPED* record) { return ReadFile(file_.get(), destination, length, nullptr, record); });
 }
 
-void SerialPort::StartWrite(const std::uint8_t* source, std::uint32_t length) {
-    StartTransfer(write_, [&](OVERLAPPED* record) { return WriteFile(file_.get(), source, length, nullptr, record); });
+bool SerialPort::StartWrite(const std::uint8_t* source, std::uint32_t length) {
+    return StartTransfer(write_,
+                         [&](OVERLAPPED* record) { return WriteFile(file_.get(), source, length, nullptr, record); });
 }
 
 DWORD SerialPort::FinishTransfer(SerialTransfer& transfer) {
@@ -71,20 +74,24 @@ DWORD SerialPort::FinishTransfer(SerialTransfer& transfer) {
 }
 
 bool SerialPort::ReadByte(std::uint8_t* destination) {
-    StartRead(destination, 1);
-    return FinishTransfer(read_) == 1;
+    return (StartRead(destination, 1) ? read_.ByteCount() : FinishTransfer(read_)) == 1;
 }
 
 void SerialPort::WriteByte(std::uint8_t byte) {
-    StartWrite(&byte, 1);
-    WaitWrite();
+    if (!StartWrite(&byte, 1))
+        WaitWrite();
 }
 
 void SerialPort::Read(std::uint8_t* destination) {
     if (!readLength_.terminated)
-        return StartRead(destination, readLength_.bytes);
-    if (readMaxCount_ == 0)
-        return StartRead(destination, 0);
+        StartRead(destination, readLength_.bytes);
+    else if (readMaxCount_ == 0)
+        StartRead(destination, 0);
+    else
+        ReadToTerminator(destination);
+}
+
+void SerialPort::ReadToTerminator(std::uint8_t* destination) {
     std::uint32_t position = 0;
     while (ReadByte(destination + position) && destination[position] != terminator_ && position + 1 < readMaxCount_)
         ++position;

@@ -9,6 +9,8 @@ public:
     bool IsUsable() const { return static_cast<bool>(event_); }
     HANDLE Event() const { return event_.get(); }
     bool IsPending() const { return !HasOverlappedIoCompleted(&record_); }
+    /// Of an operation that has completed.
+    DWORD ByteCount() const { return static_cast<DWORD>(record_.InternalHigh); }
 
     /// Forgets the last operation, and returns the record for the next.
     OVERLAPPED* Restart() {

@@ -4,9 +4,12 @@
 #include "foundation/uniquehandle.h"
 #include "sim/board/control.h"
 #include "sim/board/messageboxes.h"
+#include "sim/common/patch.h"
 #include "tests/support/simulation.h"
 
 #include <gmock/gmock.h>
+
+#include <future>
 
 namespace {
 
@@ -82,6 +85,22 @@ TEST_F(Firmware, NeverRunsTheBatchFileOfAnotherFolder) {
     fs::current_path(current);
     EXPECT_EQ(error.Id(), errors::FpgaUpdateFailed);
     EXPECT_FALSE(fs::exists(firmware / L"updated.log"));
+}
+
+TEST_F(Firmware, KeepsOtherUpdatesOutWhileItsBatchFileRuns) {
+    static constexpr auto isFree = [] {
+        const UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"BrevanFirmwareDirureRAUpdateMutex"));
+        return WaitForSingleObject(mutex.get(), 0) == WAIT_OBJECT_0 && ReleaseMutex(mutex.get());
+    };
+    static std::optional<bool> freeAtStart;
+    const sim::ScopedRedirect start(
+        "CreateProcessW", +[] {
+            freeAtStart = std::async(std::launch::async, isFree).get();
+            return FALSE;
+        });
+    CError error;
+    FirmwareUpdate::CheckAndRun(error);
+    EXPECT_EQ(freeAtStart, false);
 }
 
 TEST_F(Firmware, OffersTheUpdaterUnlessItIsRunning) {

@@ -81,6 +81,14 @@ TEST_F(Buffer, GivesBoardMemoryBackWhenTheHostBufferCannotBeMade) {
     EXPECT_EQ(sim::CountLiveObjects().buffers, 1);
 }
 
+TEST_F(Buffer, SendsTheBoardAtMostFourOfTheCallersAddresses) {
+    const std::uint64_t addresses[] = {1, 2, 3, 4, 5, 6};
+    Create(std::ssize(addresses), 8, V_ON_BOARD | V_BGR32, V_KEEP_ADDRESS_LIST, addresses);
+    const BufferAllocRecord request = sim::Requests<BufferAllocRecord>().at(0);
+    EXPECT_THAT(request.callerAddresses, ElementsAre(1, 2, 3, 4));
+    EXPECT_EQ(request.handle, 0u);
+}
+
 TEST_F(Buffer, DescribesItself) {
     const auto packed = AllocImage(system_, 101, 51);
     const auto yuv = AllocImage(system_, 101, 51, V_PACKED | V_YUV16_YUYV);

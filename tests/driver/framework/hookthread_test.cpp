@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <span>
 
 #include "driver/framework/userhooksignal.h"
 #include "foundation/errors.h"
+#include "foundation/tracering.h"
 #include "foundation/uniquehandle.h"
 #include "sim/board/control.h"
 #include "sim/board/messageboxes.h"
+#include "tests/support/logviewer.h"
 #include "tests/support/simulation.h"
 
 namespace {
@@ -108,6 +111,41 @@ TEST_F(HookThread, AfterASleepTheUserIsWarnedAndCommandsAreRefused) {
     EXPECT_EQ(sim::SendRawCommand(inquire.Object(system_, 0).Integers(V_NUMBER).Pointer(&answer)), 0xFFFF);
     // Not even the system can be freed any more.
     AllowLeaks();
+}
+
+using HookThreadSettings = test::Simulation;
+
+TEST_F(HookThreadSettings, AnInitFlagSilencesTheWarningAfterASleep) {
+    const VyxSystem system = AllocSystem(V_DEV0, V_NO_SLEEP_WARNING);
+    std::promise<UniqueHandle> reporter;
+    sim::ObserveHostControls([&](const sim::HostControl& control) {
+        if (control.type == V_RETURN_FROM_SLEEP) {
+            reporter.set_value(UniqueHandle(OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId())));
+        }
+    });
+    sim::ReturnFromSleep();
+    ASSERT_EQ(WaitForSingleObject(reporter.get_future().get().get(), kPatienceMs), WAIT_OBJECT_0);
+    sim::ObserveHostControls({});
+    EXPECT_THAT(sim::MessageBoxes(), testing::IsEmpty());
+    AllowLeaks();
+}
+
+TEST_F(HookThreadSettings, TheTraceShowsAThreadFromItsStartToItsStop) {
+    const test::LogViewerCloser closer;
+    sim::SetBoards({{.parameters = SystemParameterBlock{.traceHandOff = 1, .traceSwitch26 = 1}}});
+    ASSERT_TRUE(AllocSystem());
+
+    const auto* ring = static_cast<const TraceRingHeader*>(sim::TraceRing());
+    const std::span records(reinterpret_cast<const CLogRecord*>(ring + 1),
+                            (ring->writeOffset - sizeof *ring) / sizeof(CLogRecord));
+    std::vector<std::uint32_t> ownerCodes, threadCodes;
+    for (const CLogRecord& record : records) {
+        (record.threadId == GetCurrentThreadId() ? ownerCodes : threadCodes).push_back(record.code);
+    }
+    EXPECT_THAT(ownerCodes, testing::ElementsAre(347, 348, 348, 349, 350, 355, 349));
+    ASSERT_THAT(threadCodes, testing::ElementsAre(356, 359, 360, 357, 358));
+    EXPECT_EQ(records[0].fields[0].tag, Tag("TYPE"));
+    EXPECT_EQ(records[0].fields[0].value, kKernelHookSystem);
 }
 
 TEST(UserHookSignal, KeepsSignalsBetweenTwoWaitsAndNeverTouchesAWithdrawnOne) {

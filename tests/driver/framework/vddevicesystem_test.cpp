@@ -1,57 +1,21 @@
-// The board answers many of these types before they reach the device system, so it is tested under a board of its own.
-
-#include "driver/framework/vddevicesystem.h"
-
 #include <gmock/gmock.h>
 
-#include "driver/command/cvddevicedriverwrapper.h"
 #include "driver/framework/continuousgrablibrary.h"
 #include "foundation/clog.h"
-#include "tests/support/simulation.h"
+#include "tests/driver/framework/baresystem.h"
 
 namespace {
 
 constexpr std::int64_t kUntouched = -0x55AA;
 
-class BareSystem : public VDDeviceSystem {
-public:
-    BareSystem() : VDDeviceSystem(L"bare", 3, 0x40, nullptr) {}
-
-    VDDigitizerInfo& AddDigitizer() {
-        const auto record = std::make_shared<VDDigitizerInfo>(3, L"camera.dcf", 0, std::make_shared<DigitizerRequest>(),
-                                                              DcfRegisterImage{});
-        record->SetProperty01(digitizers_.Insert(record));
-        return *record;
-    }
-
-    bool FillGrabDescriptor(VDDigitizerInfo&, std::int64_t, std::uint64_t, GrabRecord&) override { return false; }
-    void ProgramGrabScaler(VDBufferInfo&, VDDigitizerInfo&, ScalerBlock&, std::int64_t, std::int64_t,
-                           VDDriverThreadContext&) override {}
-    std::int64_t ValidateGrabBuffer(std::int64_t, std::int64_t, std::int64_t, VDDriverThreadContext&) override {
-        return kNotSupported;
-    }
-    std::int64_t BoardBufferAttributeMask() const override { return 0; }
-    std::int64_t FilterBufferAttributes(std::int64_t) const override { return 0; }
-    void ValidateBufferAttributes(BufferAllocation&, CError&) override {}
-    void ValidateBufferFormat(const BufferAllocation&, CError&) override {}
-};
-
-class DeviceSystem : public test::Simulation {
+class DeviceSystem : public test::BareSystemSimulation {
 protected:
-    /// The error that the last operation left, which is cleared.
-    ErrorId TakeError() {
-        const ThreadError error = thread_.TakeError();
-        return ErrorId(error.code, error.subCodes[0]);
-    }
-
     template <typename Value = std::int64_t>
     Value InquireDigitizer(std::int64_t type, Value answer = kUntouched) {
         system_.DigitizerInquire(1, type, &answer, thread_);
         return answer;
     }
 
-    VDDriverThreadContext& thread_ = *GetCallingThreadContext(0);
-    BareSystem system_;
     VDDigitizerInfo& digitizer_ = system_.AddDigitizer();
 };
 
@@ -236,18 +200,25 @@ TEST_F(DeviceSystem, AnUnknownDigitizerIsAnError) {
     }
 }
 
-TEST_F(DeviceSystem, SizesABufferRecordByItsFormat) {
-    const UniqueHostBuffer colour(
-        HostBufferAlloc(V_DEFAULT_HOST, 3, 640, 480, 8, V_IMAGE | V_PLANAR | V_RGB24, nullptr));
-    const UniqueHostBuffer deep(HostBufferAlloc(V_DEFAULT_HOST, 1, 640, 480, V_SIGNED | 16, V_IMAGE, nullptr));
-    VDBufferInfo record(nullptr);
-    ASSERT_TRUE(record.LoadFromHost(colour.Get()));
-    EXPECT_EQ(record.descriptor.byteSize, 921600);
-    EXPECT_EQ(record.descriptor.maximumValue, 255);
-    ASSERT_TRUE(record.LoadFromHost(deep.Get()));
-    EXPECT_EQ(record.descriptor.byteSize, 614400);
-    EXPECT_EQ(record.descriptor.maximumValue, 32767);
-    EXPECT_EQ(record.descriptor.hostAddresses[1], 0u);
+TEST_F(DeviceSystem, EndsAContinuousGrabByItselfWhenItsTriggerLeadsBackToSoftware) {
+    constexpr std::int64_t kTimerState = 0x20000, kTimerSource = 0x20064, kSignal = 9;
+    const struct {
+        std::int64_t state, source, timerState, timerSource, answer;
+    } cases[] = {
+        {V_DISABLE, V_SOFTWARE, 0, 0, V_DISABLE},
+        {V_ENABLE, V_SOFTWARE, 0, 0, V_ENABLE},
+        {V_ENABLE, kSignal, 0, 0, V_DISABLE},
+        {V_ENABLE, 2, V_ENABLE, V_SOFTWARE, V_ENABLE},
+        {V_ENABLE, 2, V_DISABLE, V_SOFTWARE, V_DISABLE},
+        {V_ENABLE, 2, V_ENABLE, 2, V_DISABLE}, // The timer triggers itself.
+    };
+    for (const auto& c : cases) {
+        system_.boardAnswers = {{V_GRAB_TRIGGER_STATE, c.state},
+                                {V_GRAB_TRIGGER_SOURCE, c.source},
+                                {kTimerState + 2, c.timerState},
+                                {kTimerSource + 2, c.timerSource}};
+        EXPECT_EQ(InquireDigitizer(V_GRAB_CONTINUOUS_END_TRIGGER), c.answer) << "case " << &c - cases;
+    }
 }
 
 TEST_F(DeviceSystem, TurnsTheGrabLibrarysResultsIntoErrors) {

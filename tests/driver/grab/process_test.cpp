@@ -232,6 +232,7 @@ TEST_F(Process, RefusesBadCommands) {
     OpenRing(2, 1, sim::Clock::Stepped);
     const auto foreignSystem = VyxSystem(VsysAlloc(V_DEFAULT, V_SYSTEM_HOST, V_DEV0, V_DEFAULT));
     const auto foreign = AllocImage(foreignSystem, kWidth, kHeight);
+    const VyxBuffer container(VbufAllocColor(system_, 1, 4, 1, 32, V_ARRAY));
     const std::vector<VYX_ID> tooMany(1001, ids_[0]);
     const struct {
         std::vector<VYX_ID> buffers;
@@ -244,6 +245,7 @@ TEST_F(Process, RefusesBadCommands) {
         {ids_, V_START, 3, errors::InvalidOperationFlagAttribute},
         {{}, V_START, V_DEFAULT, errors::InvalidBufferFormatOrSize},
         {{ids_[0], foreign}, V_START, V_DEFAULT, errors::InvalidBufferFormatOrSize},
+        {{ids_[0], container}, V_START, V_DEFAULT, errors::BufferContainersNotSupported},
         {tooMany, V_START, V_DEFAULT, errors::BufferListTooLarge},
     };
     for (const auto& c : cases) {

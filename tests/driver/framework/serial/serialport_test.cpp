@@ -29,13 +29,17 @@ protected:
         return answer;
     }
 
-    ErrorId ControlError(std::int64_t type, std::int64_t value) {
+    static ErrorId ErrorOf(auto operation) {
         try {
-            ports.Control(type, value);
+            operation();
             return {};
         } catch (const CError& error) {
             return error.Id();
         }
+    }
+
+    ErrorId ControlError(std::int64_t type, std::int64_t value) {
+        return ErrorOf([&] { ports.Control(type, value); });
     }
 
     void Send(const std::string& text) {
@@ -76,20 +80,35 @@ TEST_F(SerialPorts, RefusesWhatItCannotDo) {
     EXPECT_EQ(ControlError(V_PORT_BYTES_WAITING, 0), errors::InvalidControlType);
     EXPECT_EQ(ControlError(V_PORT_TIMEOUT | kSecondPort, 1), errors::UartAllocFailed);
     EXPECT_EQ(ControlError(V_PORT_TIMEOUT | kThirdPort, 1), errors::InvalidUartInstance);
-    EXPECT_THROW(Inquire(V_PORT_READ_BYTE), CError);
-    EXPECT_THROW(SerialPortTable::ParsePortName(L"XYZ"), CError);
+    EXPECT_EQ(ErrorOf([&] { Inquire(V_PORT_READ_BYTE); }), errors::InquireTypeNotSupported);
+    EXPECT_EQ(ErrorOf([] { SerialPortTable::ParsePortName(L"XYZ"); }), errors::UartPortNumberUnknown);
     {
         const sim::ScopedRedirect refuse(
             "SetCommState", +[](HANDLE, DCB*) { return FALSE; });
         EXPECT_EQ(ControlError(V_PORT_BAUD_RATE, 300), errors::UartControlFailed);
         EXPECT_EQ(Inquire(V_PORT_BAUD_RATE), 9600);
     }
+}
+
+TEST_F(SerialPorts, ReportsALineErrorWhenItWaitsOrATransferFails) {
+    static BOOL written;
+    const sim::ScopedRedirect write(
+        "WriteFile", +[](HANDLE, const void*, DWORD, DWORD*, OVERLAPPED*) {
+            SetLastError(ERROR_GEN_FAILURE);
+            return written;
+        });
+    written = FALSE;
+    EXPECT_EQ(ControlError(V_PORT_WRITE_BYTE, 'x'), errors::UartControlFailed);
+
     const sim::ScopedRedirect lineError(
         "ClearCommError", +[](HANDLE, DWORD* flags, COMSTAT*) -> BOOL {
             *flags = CE_RXPARITY | CE_FRAME;
             return TRUE;
         });
     EXPECT_EQ(ControlError(V_PORT_WRITE_BYTE, 'x'), errors::UartFramingError);
+    written = TRUE;
+    EXPECT_EQ(ControlError(V_PORT_WRITE_BYTE, 'x'), ErrorId{});
+    EXPECT_EQ(ErrorOf([&] { Inquire(V_PORT_WAIT_WRITE); }), errors::UartFramingError);
 }
 
 TEST_F(SerialPorts, MovesBlocksOfALengthOrUpToTheTerminator) {
