@@ -5,6 +5,7 @@
 #include "driver/board/firmware/firmwareupdate.h"
 #include "driver/board/pcibus.h"
 #include "driver/board/tracehandoff.h"
+#include "driver/board/video/displaypaths.h"
 #include "driver/board/video/vvideodevicemanager.h"
 #include "driver/command/cvddevicedriverwrapper.h"
 #include "driver/command/kernelrequest.h"
@@ -73,6 +74,9 @@ bool VDHwSpecSystem::LocateBoard(SystemOpenRecord& request, CError& error) {
         return false;
     }
 
+    if (ReadForceDisplayActivation()) {
+        ForceDisplayActivation(boardCount);
+    }
     HostAppInquireEx(V_DEFAULT, V_DISPLAY_COUNT, &hostDisplayCount_);
     boardMemoryBase_ = ReadPciBaseAddress(*pciIndex);
     request.boardMemoryBase = boardMemoryBase_;

@@ -102,9 +102,12 @@ private:
 
     // The display that the board drives, if any.
 
+    static void ForceDisplayActivation(std::int64_t boardCount);
     bool IsBoardDisplay(std::int64_t displayIndex) const;
     std::optional<std::int64_t> FindBoardDisplay() const;
     bool ConnectDisplay(SystemOpenRecord& request, CError& error, VDDriverThreadContext& thread);
+    /// The manager stays with the system even when this fails.
+    CError InitVideoDeviceManager(std::int64_t directXVersion, std::int64_t displayIndex);
     void DescribeDisplaysToManager();
     void ReleaseVideoDeviceManager();
 

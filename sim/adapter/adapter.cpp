@@ -1,5 +1,7 @@
 #include "sim/adapter/adapter.h"
 
+#include "sim/adapter/adapterlist.h"
+#include "sim/adapter/desktop.h"
 #include "sim/adapter/directdrawstate.h"
 #include "sim/adapter/dxgihooks.h"
 #include "sim/adapter/surfaceservice.h"
@@ -26,6 +28,8 @@ void AttachAdapter() {
 void ResetAdapter() {
     SetAdapterSettings({});
     ResetSurfaceService();
+    ResetDesktop();
+    ResetAdapterList();
     ResetDirectDraw();
     SetDxgiSettings({});
 }

@@ -75,7 +75,8 @@ struct ServiceSurface {
     std::uint32_t height;
     std::uint32_t format;
     std::uint32_t pitch;
-    std::uint64_t physicalAddress;
+    std::uint64_t physicalAddress; ///< As the driver gives it: from the start of the board's memory.
+    std::uint64_t busAddress;      ///< In the machine's physical address space.
     bool locked;
 };
 

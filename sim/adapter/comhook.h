@@ -10,13 +10,14 @@
 
 namespace sim {
 
-/// Takes over one method of a COM interface, for every object that shares the table of a sample object.
-template <auto Method>
+/// Takes over one method of a COM interface, for every object that shares the table of a sample object. Hooks
+/// of different layers, which any type names, can lie on top of one another.
+template <auto Method, typename Layer = void>
 class ComHook;
 
 template <typename Interface, typename Result, typename... Arguments,
-          Result (STDMETHODCALLTYPE Interface::*Method)(Arguments...)>
-class ComHook<Method> {
+          Result (STDMETHODCALLTYPE Interface::*Method)(Arguments...), typename Layer>
+class ComHook<Method, Layer> {
 public:
     using Function = Result(STDMETHODCALLTYPE*)(Interface*, Arguments...);
 

@@ -70,10 +70,11 @@ struct Service {
     std::uint64_t Create(const Record& record) {
         const std::uint32_t pitch = record.width * BytesPerPixel(record.format);
         const std::size_t size = std::size_t{pitch} * record.height;
-        const std::uint64_t address = size != 0 ? AllocBoardMemory(GetAdapterSettings().board, size, pitch) : 0;
+        const int board = GetAdapterSettings().board;
+        const std::uint64_t address = size != 0 ? AllocBoardMemory(board, size, pitch) : 0;
         if (address == 0)
             return 0;
-        surfaces.push_back({nextHandle, record.width, record.height, record.format, pitch, address, false});
+        surfaces.push_back({nextHandle, record.width, record.height, record.format, pitch, address - BoardMemoryBase(board), address, false});
         return nextHandle++;
     }
 
@@ -89,7 +90,7 @@ struct Service {
             return true;
         case Delete:
             if (known) {
-                FreeBoardMemory(surface->physicalAddress);
+                FreeBoardMemory(surface->busAddress);
                 surfaces.erase(surface);
             }
             return known;
@@ -104,11 +105,11 @@ struct Service {
         case PitchAndVirtualAddress:
             record.pitch = known ? surface->pitch : 0;
             record.virtualAddress =
-                mapped ? reinterpret_cast<std::uintptr_t>(MapPhysical(surface->physicalAddress)) : kNoServiceAddress;
+                mapped ? reinterpret_cast<std::uintptr_t>(MapPhysical(surface->busAddress)) : kNoServiceAddress;
             return true;
         case Reset:
             if (known)
-                std::memset(MapPhysical(surface->physicalAddress), 0, std::size_t{surface->pitch} * surface->height);
+                std::memset(MapPhysical(surface->busAddress), 0, std::size_t{surface->pitch} * surface->height);
             return known;
         case KernelApi:
             if (answer)
@@ -182,7 +183,7 @@ void FailServiceRequest(ServiceRequest request, ServiceFault fault, FaultSchedul
 void ResetSurfaceService() {
     const std::lock_guard lock(service.lock);
     for (const ServiceSurface& surface : std::exchange(service.surfaces, {}))
-        FreeBoardMemory(surface.physicalAddress);
+        FreeBoardMemory(surface.busAddress);
     service.log.clear();
     service.faults.clear();
 }

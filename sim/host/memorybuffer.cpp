@@ -1,9 +1,9 @@
 #include "sim/host/memorybuffer.h"
 
 #include "sim/board/physicalmemory.h"
+#include "sim/host/storage.h"
 #include "sim/host/system.h"
 
-#include <cstdlib>
 #include <mutex>
 #include <numeric>
 
@@ -13,28 +13,6 @@ namespace {
 constexpr std::int64_t kMaxSize = 1 << 30;
 constexpr std::int64_t kMaxBytes = std::int64_t{1} << 31;
 constexpr int kAdapterShift = 8;
-
-/// The host's own zeroed memory for a buffer, registered for the board while it is non-paged.
-class Storage {
-public:
-    Storage(std::size_t size, std::size_t pitchBytes, bool nonPaged) : bytes_(std::calloc(size, 1)) {
-        if (bytes_ && nonPaged)
-            physicalAddress_ = RegisterMemory(bytes_, size, pitchBytes);
-    }
-    Storage(const Storage&) = delete;
-    Storage& operator=(const Storage&) = delete;
-    ~Storage() {
-        if (physicalAddress_)
-            UnregisterMemory(physicalAddress_);
-        std::free(bytes_);
-    }
-
-    std::uint8_t* Bytes() const { return static_cast<std::uint8_t*>(bytes_); }
-
-private:
-    void* const bytes_;
-    std::uint64_t physicalAddress_ = 0;
-};
 
 std::int64_t PitchBytes(const BufferRequest& request, const PixelFormat& format, const System& system) {
     if (request.pitch != V_DEFAULT)
@@ -49,11 +27,25 @@ std::int64_t PlaneBytes(const PixelView& pixels, int plane) {
     return pixels.pitches[plane] * pixels.format.PlaneLines(plane, pixels.area.height);
 }
 
-std::shared_ptr<Storage> ProvideMemory(PixelView& pixels, bool nonPaged) {
+/// The display adapter that holds a buffer, or -1. Unless the request names one, video memory is that of the adapter
+/// whose number the system has.
+std::int64_t VideoDeviceOf(const BufferRequest& request, const System& system) {
+    if (const std::int64_t named = (request.initFlags & V_ADAPTER_MASK) >> kAdapterShift)
+        return named - 1;
+    if (request.attributes & V_VIDEO_MEMORY)
+        return system.FindSetting(V_NUMBER).value_or(0);
+    return request.initFlags & V_BOARD_ALLOCATED ? 0 : -1;
+}
+
+std::shared_ptr<Storage> ProvideMemory(PixelView& pixels, std::int64_t attributes, std::int64_t videoDevice) {
     std::int64_t size = 0;
     for (int plane = 0; plane < pixels.format.PlaneCount(); ++plane)
         size += PlaneBytes(pixels, plane);
-    auto storage = size <= kMaxBytes ? std::make_shared<Storage>(size, pixels.pitches[0], nonPaged) : nullptr;
+    std::shared_ptr<Storage> storage;
+    if (size <= kMaxBytes)
+        storage = attributes & V_VIDEO_MEMORY
+                      ? Storage::InVideoMemory(videoDevice, size, pixels.pitches[0])
+                      : Storage::InHostMemory(size, pixels.pitches[0], attributes & V_NON_PAGED);
     if (!storage || !storage->Bytes()) {
         Fail(V_ERROR_OUT_OF_RESOURCES, L"There is not enough memory for the buffer.");
         return nullptr;
@@ -112,15 +104,14 @@ HostId MemoryBuffer::Create(HostId systemId, const BufferRequest& request) {
     for (int plane = 0; plane < format->PlaneCount(); ++plane)
         pixels.pitches[plane] = format->PlanePitch(plane, pitchBytes);
     const bool ownsMemory = (request.initFlags & V_ALLOCATE_MEMORY) || !request.addresses;
-    const auto storage = ownsMemory ? ProvideMemory(pixels, request.attributes & V_NON_PAGED) : nullptr;
+    const std::int64_t videoDevice = VideoDeviceOf(request, *system);
+    const auto storage = ownsMemory ? ProvideMemory(pixels, request.attributes, videoDevice) : nullptr;
     if (ownsMemory ? !storage : !UseGivenMemory(pixels, request))
         return V_NULL;
 
     const auto buffer = std::make_shared<MemoryBuffer>(systemId, request.attributes, pixels, storage);
-    if (const std::int64_t adapter = (request.initFlags & V_ADAPTER_MASK) >> kAdapterShift)
-        buffer->StoreSetting(V_VIDEO_DEVICE_INDEX, adapter - 1);
-    else if (request.initFlags & V_BOARD_ALLOCATED)
-        buffer->StoreSetting(V_VIDEO_DEVICE_INDEX, 0);
+    buffer->StoreSetting(V_VIDEO_DEVICE_INDEX, videoDevice);
+    buffer->StoreSetting(V_D3D9_SURFACE, AddressValue(storage ? storage->Surface() : nullptr));
     return Allocate(buffer);
 }
 

@@ -1,5 +1,6 @@
 #include "sim/host/module.h"
 
+#include "sim/adapter/desktop.h"
 #include "sim/board/attach.h"
 #include "sim/common/lock.h"
 #include "sim/host/processwide.h"
@@ -61,6 +62,7 @@ HMODULE LoadModule() {
         return nullptr;
     }
     AttachBoard(handle);
+    AttachDesktop(handle);
     module.decoder = reinterpret_cast<CommandDecoderFunction>(reinterpret_cast<void*>(decoder));
     return module.handle = handle;
 }

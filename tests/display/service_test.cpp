@@ -55,7 +55,7 @@ TEST_F(Service, AllocatesAGrabSurfaceInTheBoardsMemory) {
     EXPECT_EQ(Board().GetSurfacePitch(handle, &pitch), Ok);
     EXPECT_EQ(pitch, 736u * 4);
 
-    auto* memory = static_cast<std::uint8_t*>(sim::MapPhysical(physical, pitch * 576));
+    auto* memory = static_cast<std::uint8_t*>(sim::MapPhysical(sim::BoardMemoryBase(0) + physical, pitch * 576));
     ASSERT_NE(memory, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory), address);
     memory[5] = 0xFF;

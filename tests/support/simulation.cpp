@@ -1,5 +1,6 @@
 #include "tests/support/simulation.h"
 
+#include "sim/adapter/adapter.h"
 #include "sim/board/control.h"
 
 #include <sstream>
@@ -74,6 +75,7 @@ std::vector<std::uint32_t> ReadPixels(VYX_ID buffer) {
 
 Simulation::Simulation() {
     sim::ResetBoards();
+    sim::ResetAdapter();
     sim::ResetHost();
     sim::RecordHostControls(true);
     application_.Reset(VappAlloc(nullptr, V_DEFAULT));
@@ -88,6 +90,7 @@ Simulation::~Simulation() {
         return;
     EXPECT_EQ(DescribeLiveHostObjects(), "") << "Host objects are left.";
     EXPECT_EQ(sim::DescribeLiveObjects(), "") << "Kernel objects are left.";
+    EXPECT_EQ(sim::LiveServiceSurfaces().size(), 0u) << "Surfaces of the display driver are left.";
 }
 
 VyxSystem Simulation::AllocSystem(VYX_INT deviceNumber, VYX_INT initFlags) {

@@ -70,6 +70,22 @@ bool WriteFields(const MemoryAccess& memory, const Surface& buffer, const Pictur
            WriteSurface(memory, buffer.MovedBy(0, secondFieldLine), SelectField(frame, first ^ 1));
 }
 
+/// Leaves the frame as it came in the video device's share of the display driver's grab surface. The board's own grab
+/// memory is not written: nobody looks at it, and it would double the cost of every frame.
+bool WriteGrabSurface(int board, const Picture& frame, const GrabSetup& program, const GrabTransfer& transfer) {
+    const VSurfacesInfo& surfaces = program.properties.surfaces;
+    if (surfaces.grabSurface == 0)
+        return true;
+    const MemoryAccess memory;
+    const auto layout = static_cast<std::uint32_t>(program.properties.pixelLayout);
+    const auto shareLines = static_cast<int>(surfaces.lines / std::max(surfaces.videoDeviceCount, 1u));
+    const Surface share =
+        MakeSurface(BoardMemoryBase(board) + program.scaler.grabMemoryAddress, surfaces.pitch, layout, frame.size)
+            .MovedBy(0, transfer.videoDevice * shareLines);
+    return program.properties.IsInterlaced() ? WriteFields(memory, share, frame, program, transfer.index)
+                                             : WriteSurface(memory, share, frame);
+}
+
 bool WriteInternalBuffer(const Picture& frame, const GrabSetup& program, const GrabTransfer& transfer) {
     const MemoryAccess memory;
     const TransferBlock& block = program.scaler.transfer;
@@ -120,6 +136,8 @@ bool GrabSetup::IsLowerFieldFirst() const {
 
 bool TransferGrab(int board, const GrabSetup& program, const GrabTransfer& transfer) {
     const Picture frame = DecodeFrame(program.properties, transfer.frame);
+    if (!WriteGrabSurface(board, frame, program, transfer))
+        return false;
     return program.scaler.internalGrab != 0 ? WriteInternalBuffer(frame, program, transfer)
                                             : WriteDestination(board, frame, program);
 }
