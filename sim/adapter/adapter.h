@@ -33,7 +33,7 @@ struct AdapterSettings {
     std::string driverName = "tarvikdisplay.dll";
     std::array<WORD, 4> driverVersion = {6, 14, 10, 1};
     bool hasOverlays = true;
-    /// The depth that new DirectDraw primary surfaces report: 8, 16 or 32. The real display keeps its own.
+    /// The depth that new DirectDraw primary surfaces report: 8, 16, 24 or 32. The real display keeps its own.
     DWORD primaryBits = 32;
 
     /// The board whose memory holds the service's surfaces.

@@ -128,6 +128,8 @@ std::optional<DDPIXELFORMAT> PretendedPrimaryFormat() {
         return DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB | DDPF_PALETTEINDEXED8, 0, {8}, {0}, {0}, {0}, {0}};
     case 16:
         return DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, {16}, {0xF800}, {0x7E0}, {0x1F}, {0}};
+    case 24:
+        return DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, {24}, {0xFF0000}, {0xFF00}, {0xFF}, {0}};
     default:
         return std::nullopt;
     }

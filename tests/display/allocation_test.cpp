@@ -166,6 +166,11 @@ TEST_F(Allocation, AGreyUnderlayStartsWithoutColour) {
 
     sim::FailDDrawCall(DDrawCall::Lock, E_FAIL, {1});
     EXPECT_TRUE(Make(kUnderlay | kMono8)->Valid());
+
+    display_->GetCaps().GetCapsImplementation()->SetVendorId(0x8086);
+    display_->GetCaps().GetCapsImplementation()->SetDeviceId(0x3582);
+    EXPECT_TRUE(Make(kUnderlay | kMono8)->Valid());
+    EXPECT_EQ(Last(DDrawCall::Blt).color, 0x808080u);
 }
 
 TEST_F(Allocation, BackBuffersOfAPlainSurfaceAreSeparateSurfaces) {

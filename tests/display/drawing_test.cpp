@@ -208,7 +208,7 @@ TEST_F(Drawing, AnUnderlayIsShownThroughItsKey) {
 }
 
 TEST_F(Drawing, AnUnderlaysKeyIsAPixelOfThePrimarySurface) {
-    for (const auto& [bits, key] : {std::pair<DWORD, DWORD>(16, 0xF800), {8, 0xFF}}) {
+    for (const auto& [bits, key] : {std::pair<DWORD, DWORD>(16, 0xF800), {8, 0xFF}, {24, 0xFF0000}}) {
         sim::SetAdapterSettings({.primaryBits = bits});
         ASSERT_EQ(Object().UpdatePrimarySurface(), Ok);
         Make(kUnderlay | kBgr32)->AssociateKeying(Keying(KeyingMode::Color, kHostRed).get());

@@ -122,6 +122,22 @@ TEST_F(Locking, TheTreeSharesOneDeviceContext) {
     EXPECT_EQ(Pixel(*surface_, 3, 2), 0x010203u);
 }
 
+TEST_F(Locking, ADeviceContextWaitsForALockWithoutBlockingItsEnd) {
+    ASSERT_EQ(Root().Lock(nullptr, 0), Ok);
+    auto probe = std::async(std::launch::async, [&] { return surface_->ProbeDeviceContext(); });
+    EXPECT_EQ(probe.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    EXPECT_EQ(Root().Unlock(), Ok);
+    EXPECT_TRUE(probe.get());
+}
+
+TEST_F(Locking, TheKeyProbeGivesUpOnASurfaceInUse) {
+    Configure(L"KeyingColorMatch", 1);
+    const Surface surface = Make(kInSystemMemory | kRgb16);
+    const HeldByAnotherThread busy(*surface);
+    std::uint64_t pixel = 0;
+    EXPECT_EQ(Inside(surface).SetKeyingColor(RGB(255, 0, 0), pixel), DisplayStatus::Failed);
+}
+
 TEST_F(Locking, FreeTakesBackAForgottenDeviceContext) {
     const Surface underlay = Make(kUnderlay | kBgr32);
     ASSERT_NE(underlay->GetDC(), nullptr);
@@ -183,6 +199,14 @@ TEST_F(Locking, AHoldThatWasNotTakenIsNoSuccess) {
     EXPECT_FALSE(Root().IsLockedRW());
     EXPECT_TRUE(Root().BeginAccess(buffer_, Host, Read));
     EXPECT_EQ(Root().EndAccess(buffer_), Ok);
+}
+
+TEST_F(Locking, AFailedMappingLeavesAnotherUsersLockAlone) {
+    ASSERT_EQ(Root().Lock(nullptr, 0), Ok);
+    EXPECT_EQ(Root().WaitLock(buffer_, Host, Read), LockFailed);
+    EXPECT_NE(surface_->GetSurfaceAddress(), 0u);
+    EXPECT_EQ(Root().Unlock(), Ok);
+    EXPECT_EQ(surface_->WaitForAccess(), SurfaceAccess::Free);
 }
 
 using Flicker = DirectDrawTest;

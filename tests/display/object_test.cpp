@@ -61,6 +61,53 @@ TEST_F(DisplayObject, IsNotValidWhenAStepOfItsCreationFails) {
     EXPECT_EQ(Object().GetDisplaySizeX(), 0u);
 }
 
+/// With a `DirectDrawCreate` that can be told to fail.
+class FailingDirectDraw : public DirectDrawTest {
+protected:
+    static inline HRESULT result_ = DD_OK;
+
+private:
+    static HRESULT WINAPI Create(GUID* guid, IDirectDraw** object, IUnknown* outer) {
+        return FAILED(result_) ? result_ : create_(guid, object, outer);
+    }
+
+    static FARPROC WINAPI Find(HMODULE module, const char* name) {
+        if (IS_INTRESOURCE(name) || std::string_view(name) != "DirectDrawCreate")
+            return find_(module, name);
+        create_ = reinterpret_cast<decltype(create_)>(reinterpret_cast<void*>(find_(module, name)));
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(Create));
+    }
+
+    static inline const auto find_ =
+        FindExport<decltype(GetProcAddress)>(GetModuleHandleW(L"kernel32.dll"), "GetProcAddress");
+    static inline decltype(&DirectDrawCreate) create_ = nullptr;
+    sim::ScopedRedirect<decltype(Find)> redirect_{"GetProcAddress", Find};
+};
+
+TEST_F(FailingDirectDraw, SaysWhyThereIsNoObject) {
+    const std::pair<HRESULT, DisplayStatus> cases[] = {
+        {DDERR_NODIRECTDRAWHW, NoDirectDraw}, {DDERR_INVALIDDIRECTDRAWGUID, BadParameter2}, {E_FAIL, CreationFailed}};
+    for (const auto& [result, status] : cases) {
+        result_ = result;
+        EXPECT_EQ(TryOpen(), status);
+        EXPECT_FALSE(display_->Valid());
+    }
+}
+
+TEST_F(FailingDirectDraw, ALaterRestoreMakesUpForAFailedOne) {
+    result_ = DD_OK;
+    Open();
+    const Surface surface = Make(kInVideoMemory | kBgr32);
+    sim::ChangeDisplayMode();
+    result_ = E_OUTOFMEMORY;
+    EXPECT_EQ(Object().Restore(), OutOfMemory);
+    EXPECT_EQ(Make(kInVideoMemory | kBgr32)->GetStatus(), NoDisplayObject);
+
+    result_ = DD_OK;
+    EXPECT_EQ(Object().Restore(), Ok);
+    EXPECT_EQ(Clear(*surface, kHostRed), Ok);
+}
+
 TEST_F(DisplayObject, DescribesTheAdapterAndItsDisplay) {
     Configure(L"MaxSurfaceSizeX", 100);
     Open();

@@ -3,6 +3,7 @@
 #include "foundation/cvyxstring.h"
 #include "foundation/environment.h"
 #include "foundation/messagebox.h"
+#include "foundation/uniquehandle.h"
 #include "host/constants.h"
 #include "utillib/vyxtracer/fileversion.h"
 
@@ -61,7 +62,7 @@ bool CheckVersion(HMODULE module) {
 template <typename Function>
 Function CVyxWrapper::LookUp(Function& entryPoint, const char* name) {
     if (!entryPoint)
-        entryPoint = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+        entryPoint = FindExport<std::remove_pointer_t<Function>>(module_, name);
     return entryPoint;
 }
 

@@ -6,7 +6,9 @@
 VBrv0ServiceImplementation::VBrv0ServiceImplementation(VBrv0Service& front, Brv0Interface interfaceNumber)
     : VDirectXElementImplementation(ElementType::KernelService),
       ownerImplementation_(front.GetOwner() ? front.GetOwner()->GetObjectImplementation() : nullptr),
-      interfaceNumber_(interfaceNumber) {}
+      interfaceNumber_(interfaceNumber) {
+    const TracedCall trace("VBrv0ServiceImplementation::VBrv0ServiceImplementation");
+}
 
 VBrv0Service::VBrv0Service(VDirectXObject* owner, Brv0Interface interfaceNumber)
     : VDirectXElement(ElementType::KernelService), owner_(owner), interfaceNumber_(interfaceNumber) {

@@ -112,7 +112,8 @@ SurfaceAccess VDirectXSurface::WaitForAccess() {
 }
 
 bool VDirectXSurface::IsLost() {
-    return !GetImplementation() || Forward(*this, "VDirectXSurface::IsLost", &Implementation::IsLost);
+    TracedCall trace("VDirectXSurface::IsLost");
+    return trace.Exit(!GetImplementation() || GetSurfaceImplementation()->IsLost());
 }
 
 DisplayStatus VDirectXSurface::SetUnmapOnUnlock(bool unmap) {

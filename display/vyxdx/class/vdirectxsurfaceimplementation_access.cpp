@@ -81,9 +81,15 @@ HDC VDirectXSurfaceImplementation::GetDC() {
     if (!CanHaveDeviceContext(format_))
         return trace.Exit(HDC{});
 
-    const std::lock_guard lock(ElementLock());
+    std::unique_lock lock(ElementLock());
     auto* root = GetValidRoot();
-    const HDC context = root ? root->GetDC() : deviceContext_ ? deviceContext_ : CreateDeviceContext();
+    HDC context = root ? nullptr : deviceContext_;
+    if (!context) {
+        // This waits for the access lock, whose holder may need the element lock before it lets go.
+        lock.unlock();
+        context = root ? root->GetDC() : CreateDeviceContext();
+        lock.lock();
+    }
     if (context) {
         deviceContext_ = context;
         ++deviceContextCount_;

@@ -14,7 +14,7 @@ bool IsKeyingSupported(const VDirectXObjectImplementation* object) {
 /// The pixel that shows a colour on the primary surface; nothing when the surface cannot tell.
 std::optional<DWORD> PrimaryPixel(VDDrawBaseSurface* primary, std::uint64_t color) {
     const auto rgb = HostColor::FromValue(color);
-    if (!primary || primary->GetSizeBit() == 32)
+    if (!primary || primary->GetSizeBit() >= 24)
         return rgb.ToRgb888();
     if (primary->GetSizeBit() == 8)
         return static_cast<std::uint8_t>(color); // An index into the palette.
@@ -28,6 +28,7 @@ std::optional<DWORD> PrimaryPixel(VDDrawBaseSurface* primary, std::uint64_t colo
 } // namespace
 
 VDDrawBaseKeying::VDDrawBaseKeying() {
+    const TracedCall trace("VDDrawBaseKeying::VDDrawBaseKeying");
     MarkReady(DirectXVersion::DirectDraw);
 }
 

@@ -94,23 +94,28 @@ std::uint64_t VDDrawBaseObject::ModeValue(DWORD flag, std::int64_t value) const 
 }
 
 std::uint64_t VDDrawBaseObject::GetDisplayPitch() const {
-    return ModeValue(DDSD_PITCH, displayMode_.lPitch);
+    TracedCall trace("VDDrawBaseObject::GetDisplayPitch", kDevice);
+    return trace.Exit(ModeValue(DDSD_PITCH, displayMode_.lPitch));
 }
 
 std::uint64_t VDDrawBaseObject::GetDisplayRefreshRate() const {
-    return ModeValue(DDSD_REFRESHRATE, displayMode_.dwRefreshRate);
+    TracedCall trace("VDDrawBaseObject::GetDisplayRefreshRate", kDevice);
+    return trace.Exit(ModeValue(DDSD_REFRESHRATE, displayMode_.dwRefreshRate));
 }
 
 std::uint64_t VDDrawBaseObject::GetDisplayBitsPerPixel() const {
-    return ModeValue(DDSD_PIXELFORMAT, displayMode_.ddpfPixelFormat.dwRGBBitCount);
+    TracedCall trace("VDDrawBaseObject::GetDisplayBitsPerPixel", kDevice);
+    return trace.Exit(ModeValue(DDSD_PIXELFORMAT, displayMode_.ddpfPixelFormat.dwRGBBitCount));
 }
 
 std::uint64_t VDDrawBaseObject::GetDisplaySizeX() const {
-    return ModeValue(DDSD_WIDTH, displayMode_.dwWidth);
+    TracedCall trace("VDDrawBaseObject::GetDisplaySizeX", kDevice);
+    return trace.Exit(ModeValue(DDSD_WIDTH, displayMode_.dwWidth));
 }
 
 std::uint64_t VDDrawBaseObject::GetDisplaySizeY() const {
-    return ModeValue(DDSD_HEIGHT, displayMode_.dwHeight);
+    TracedCall trace("VDDrawBaseObject::GetDisplaySizeY", kDevice);
+    return trace.Exit(ModeValue(DDSD_HEIGHT, displayMode_.dwHeight));
 }
 
 DisplayStatus VDDrawBaseObject::SetDisplayMode(std::int64_t, std::int64_t) {

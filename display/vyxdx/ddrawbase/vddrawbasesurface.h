@@ -157,6 +157,8 @@ private:
     bool keyingAssociated_ = false;
     bool nonStandardFormat_ = false;
     bool flippingChain_ = false;
+    /// The last `LockDxSurface` has left nothing to undo. The lock record's lock guards it.
+    bool mapFailed_ = false;
     const bool removeFlicker_ = RemovesFlicker();
     const bool underlayLargerThanResolution_ = AllowUnderlayLargerThanResolution();
 };

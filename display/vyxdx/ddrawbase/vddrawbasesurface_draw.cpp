@@ -189,7 +189,9 @@ DisplayStatus VDDrawBaseSurface::ProbeKeyingColor(COLORREF color, std::uint64_t&
         return drawn;
     };
 
-    if (color == CLR_INVALID || !exchangeFirstPixel(color))
+    // With the element lock held, `GetDC` must not be left to wait for the access lock.
+    const AccessGuard access(*this);
+    if (!access || color == CLR_INVALID || !exchangeFirstPixel(color))
         return DisplayStatus::Failed;
     const std::uint64_t drawn = ReadFirstPixel();
     if (!exchangeFirstPixel(color))

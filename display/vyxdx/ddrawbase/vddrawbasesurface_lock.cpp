@@ -4,6 +4,8 @@
 #include "host/calls.h"
 #include "host/constants.h"
 
+#include <utility>
+
 namespace {
 
 constexpr LONG kHalfLockRectangle = 5;
@@ -103,13 +105,18 @@ DisplayStatus VDDrawBaseSurface::Lock(DisplayRect* rect, std::uint64_t flags) {
         return trace.Exit(root->Lock(rect, flags));
     }
 
+    // A drawing operation takes the access lock without the element lock, and may have done so just now.
+    if (!SetLockCount(true, 0))
+        return trace.Exit(DisplayStatus::Ok);
+
     const LockedPixels pixels = LockPixels(rect, DDrawLockFlags(flags));
     if (pixels.result == E_INVALIDARG)
         TraceDisplayError("Invalid param on lock should never occurred");
-    if (trace.Failed(pixels.result))
+    if (trace.Failed(pixels.result)) {
+        SetLockCount(false, INFINITE);
         return trace.Exit(MapResult(pixels.result, kLockResults));
+    }
 
-    SetLockCount(true, INFINITE);
     if (pixels.address != GetSurfaceAddress()) {
         SetSurfaceAddress(pixels.address);
         SetPhysicalAddress(HostInquireValue(pixels.address));
@@ -140,12 +147,15 @@ DisplayStatus VDDrawBaseSurface::Unlock() {
 
 DisplayStatus VDDrawBaseSurface::LockDxSurface(HostId buffer, LockKind kind, LockLevel level) {
     TracedCall trace("VDDrawBaseSurface::LockDxSurface", trace_category::kLockProtocol);
-    return trace.Exit(kind == LockKind::Host ? Map(buffer, lock_flag::ForLevel(level)) : DisplayStatus::Ok);
+    const DisplayStatus status = kind == LockKind::Host ? Map(buffer, lock_flag::ForLevel(level)) : DisplayStatus::Ok;
+    mapFailed_ = Failed(status);
+    return trace.Exit(status);
 }
 
 DisplayStatus VDDrawBaseSurface::UnlockDxSurface(HostId buffer, LockKind /*kind*/, LockLevel /*level*/) {
     TracedCall trace("VDDrawBaseSurface::UnlockDxSurface", trace_category::kLockProtocol);
-    return trace.Exit(Unmap(buffer));
+    // A mapping fails while somebody else has the surface locked, and undoing it would end that lock.
+    return trace.Exit(std::exchange(mapFailed_, false) ? DisplayStatus::Ok : Unmap(buffer));
 }
 
 DisplayStatus VDDrawBaseSurface::Map(HostId buffer, std::uint64_t flags) {

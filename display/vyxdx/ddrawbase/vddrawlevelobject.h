@@ -10,6 +10,7 @@ public:
     using Interface = typename DDrawLevel<Level>::Object;
 
     VDDrawLevelObject(VDirectXObject& owner, const GUID* adapterGuid) : Below(owner, adapterGuid) {
+        const TracedCall trace("VDDrawLevelObject::VDDrawLevelObject", trace_category::kDevice);
         if (this->IsValid())
             Allocate();
     }
