@@ -1,8 +1,7 @@
 #include "driver/command/kernelrequest.h"
 
-#include <algorithm>
-
 #include "foundation/cregistrykey.h"
+#include "foundation/waittime.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ DWORD GrabTimeout(const CDigProperties& properties) {
     if (timeout == V_DEFAULT) {
         timeout = properties.triggerState == V_ENABLE ? V_INFINITE : properties.automaticTimeoutMs;
     }
-    return timeout < 0 ? INFINITE : static_cast<DWORD>(std::min<std::int64_t>(timeout, INFINITE));
+    return ToWaitTime(timeout);
 }
 
 /// Has the configuration tool open on the page where power management can be turned off.

@@ -41,6 +41,8 @@ void DumpTraceLog(const ThreadError& error) {
 
 VDDeviceDriver::VDDeviceDriver() : creationTimeStamp_(CDrvTimer::ReadTimeStamp()) {
     CRegistryControls::Instance();
+    // The log takes the current folder as its own, and that must not depend on when it is first used.
+    CLog::Instance();
 }
 
 VDDeviceDriver::~VDDeviceDriver() {

@@ -4,15 +4,19 @@
 
 #include <future>
 #include <latch>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
 #include "driver/command/exports.h"
 #include "driver/kernel/requestcodes.h"
 #include "foundation/errors.h"
+#include "foundation/scopeguard.h"
 #include "foundation/uniquehandle.h"
 #include "sim/board/control.h"
 #include "sim/board/messageboxes.h"
+#include "sim/common/patch.h"
 #include "tests/support/handlecount.h"
 #include "tests/support/logviewer.h"
 #include "tests/support/sandbox.h"
@@ -144,6 +148,75 @@ TEST_F(Module, KeepsNoHandleOfAFreedSystemOrOfItsThreads) {
     EXPECT_LT(test::CountHandles(), handles) << "this thread's context goes with the driver";
 }
 
+using ModuleDeathTest = Module;
+
+TEST_F(ModuleDeathTest, LetsTheProcessEndWithASystemStillAllocated) {
+    const auto endWithoutFreeing = [] {
+        const VyxSystem system = AllocSystem();
+        const VyxDigitizer digitizer = AllocDigitizer(system);
+        std::exit(digitizer ? 7 : 1);
+    };
+    EXPECT_EXIT(endWithoutFreeing(), ExitedWithCode(7), "");
+}
+
+TEST_F(Module, AllocatesNothingOnTheWayOfACommand) {
+    // The module's operator new ends in this import, so its own allocations are counted and the stand-ins' are not.
+    static std::atomic<int> allocations;
+    static const DWORD testThread = GetCurrentThreadId();
+    sim::RedirectImport(
+        sim::LoadModule(), "malloc", +[](std::size_t size) {
+            allocations += GetCurrentThreadId() == testThread;
+            return std::malloc(size);
+        });
+    const VyxSystem system = AllocSystem();
+    const VyxDigitizer digitizer = AllocDigitizer(system);
+    const VyxBuffer buffer = AllocGrabBuffer(system, 64, 64);
+    const auto sendCommands = [&] {
+        double version = 0;
+        EXPECT_EQ(sim::SendRawCommand(Command(DriverInquire).Integers(V_DRIVER_VERSION, 0).Pointer(&version)), 1);
+        EXPECT_EQ(sim::SendRawCommand(Command(CommandCode{0x0801}, 1)), 0xFFFF);
+        EXPECT_GT(VsysInquire(system, V_MEMORY_SIZE), 0);
+        EXPECT_GT(VdigInquire(digitizer, V_SIZE_X), 0);
+        EXPECT_EQ(VbufInquire(buffer, V_SIZE_X), 64);
+        VdigControl(digitizer, V_GRAB_MODE, V_ASYNCHRONOUS);
+        EXPECT_TRUE(test::NoError());
+        FailWith(system, errors::CommandAborted);
+    };
+    // A digitizer's first control makes its continuous-grab bridge.
+    sendCommands();
+    ASSERT_GT(allocations.exchange(0), 0);
+    sendCommands();
+    EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(Module, FreesTheObjectsOfOtherThreadsWithoutBorrowingTheirOverlappedRecords) {
+    static std::mutex lock;
+    static std::map<OVERLAPPED*, std::set<DWORD>> users;
+    static decltype(DeviceIoControl)* send;
+    send = sim::RedirectImport(
+        sim::LoadModule(), "DeviceIoControl",
+        +[](HANDLE device, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize, DWORD* size, OVERLAPPED* io) {
+            if (code == IOCTL_CONTEXT_ALLOC || code == IOCTL_CONTEXT_FREE) {
+                const std::lock_guard guard(lock);
+                users[io].insert(GetCurrentThreadId());
+            }
+            return send(device, code, in, inSize, out, outSize, size, io);
+        });
+    VyxSystem system = AllocSystem();
+    users.clear();
+    std::latch linked(1), freed(1);
+    const std::jthread other([&] {
+        VsysInquire(system, V_MEMORY_SIZE);
+        linked.count_down();
+        freed.wait();
+    });
+    linked.wait();
+    system.Reset();
+    freed.count_down();
+    const std::lock_guard guard(lock);
+    EXPECT_THAT(users, AllOf(SizeIs(Ge(2U)), Each(Pair(_, SizeIs(1)))));
+}
+
 TEST_F(Module, DropsAThreadsFirstCommandWhenItNamesNoSystem) {
     EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 5)), 0xBAD);
     EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 0)), 1);
@@ -220,6 +293,29 @@ TEST_F(Module, StopsOnTheErrorThatTheDebugSettingsName) {
         FailWith(AllocSystem(), errors::CommandAborted);
         EXPECT_EQ(sim::MessageBoxes().size() - boxes, stops)
             << enable << " " << code << " " << subCode1 << " " << subCode2;
+    }
+}
+
+TEST_F(Module, BreaksIntoTheDebuggerOnlyOnYesAndThenCarriesOn) {
+    static int breaks;
+    void* const debugger = AddVectoredExceptionHandler(TRUE, [](EXCEPTION_POINTERS* exception) -> LONG {
+        if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_BREAKPOINT) {
+            return EXCEPTION_CONTINUE_SEARCH;
+        }
+        ++breaks;
+        // Step over the break instruction, which is one byte long.
+        exception->ContextRecord->Rip = AddressValue(exception->ExceptionRecord->ExceptionAddress) + 1;
+        return EXCEPTION_CONTINUE_EXECUTION;
+    });
+    const ScopeGuard detach([&] { RemoveVectoredExceptionHandler(debugger); });
+    test::WriteSetting(L"Debug", L"DebugInternalError", 2);
+    test::WriteSetting(L"Debug", L"StopOnErrCode", 2818);
+    const VyxSystem system = AllocSystem();
+    for (const int answer : {IDNO, IDYES, IDYES}) {
+        breaks = 0;
+        sim::SetMessageBoxAnswer(answer);
+        FailWith(system, errors::CommandAborted);
+        EXPECT_EQ(breaks, answer == IDYES);
     }
 }
 
