@@ -74,7 +74,8 @@ struct Service {
         const std::uint64_t address = size != 0 ? AllocBoardMemory(board, size, pitch) : 0;
         if (address == 0)
             return 0;
-        surfaces.push_back({nextHandle, record.width, record.height, record.format, pitch, address - BoardMemoryBase(board), address, false});
+        surfaces.push_back({nextHandle, record.width, record.height, record.format, pitch,
+                            address - BoardMemoryBase(board), address, false});
         return nextHandle++;
     }
 

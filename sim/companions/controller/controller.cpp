@@ -3,7 +3,7 @@
 
 #include "sim/companions/controller/controller.h"
 
-#include "driver/frameworkuser/genicam/featurebrowser/controllerlibrary.h"
+#include "host/controllerlibrary.h"
 
 #include <atomic>
 #include <span>

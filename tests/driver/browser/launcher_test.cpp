@@ -1,7 +1,7 @@
 // The controller library's window, and the header files.
 
-#include "driver/frameworkuser/genicam/featurebrowser/controllerlibrary.h"
 #include "genapi/genapi.h"
+#include "host/controllerlibrary.h"
 #include "sim/common/patch.h"
 #include "sim/companions/controller/controller.h"
 #include "tests/driver/browser/browserfixture.h"

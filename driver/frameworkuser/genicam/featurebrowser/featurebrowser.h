@@ -1,8 +1,8 @@
 #pragma once
 
-#include "driver/frameworkuser/genicam/featurebrowser/controllerlibrary.h"
 #include "driver/frameworkuser/genicam/featurebrowser/genicampollingnodes.h"
 #include "foundation/cerror.h"
+#include "host/controllerlibrary.h"
 
 #include <memory>
 #include <string>
