@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include <future>
-#include <latch>
 #include <map>
 #include <mutex>
 #include <set>
@@ -18,6 +17,7 @@
 #include "sim/board/messageboxes.h"
 #include "sim/common/patch.h"
 #include "tests/support/handlecount.h"
+#include "tests/support/latch.h"
 #include "tests/support/logviewer.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/simulation.h"
@@ -204,7 +204,7 @@ TEST_F(Module, FreesTheObjectsOfOtherThreadsWithoutBorrowingTheirOverlappedRecor
         });
     VyxSystem system = AllocSystem();
     users.clear();
-    std::latch linked(1), freed(1);
+    test::Latch linked(1), freed(1);
     const std::jthread other([&] {
         VsysInquire(system, V_MEMORY_SIZE);
         linked.count_down();
@@ -228,7 +228,7 @@ TEST_F(Module, DropsAThreadsFirstCommandWhenItNamesNoSystem) {
 TEST_F(Module, GivesThreadsThatRaceForTheFirstCommandOneDriverAndAContextEach) {
     constexpr int kThreads = 8;
     ASSERT_TRUE(sim::LoadModule());
-    std::latch start(kThreads), end(kThreads);
+    test::Latch start(kThreads), end(kThreads);
     std::array<std::int64_t, kThreads> addresses{};
     {
         std::vector<std::jthread> threads;

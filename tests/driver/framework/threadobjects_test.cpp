@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <future>
-#include <latch>
 #include <thread>
 
 #include "driver/kernel/threadrecords.h"
 #include "foundation/errors.h"
 #include "sim/board/control.h"
+#include "tests/support/latch.h"
 #include "tests/support/simulation.h"
 
 namespace {
@@ -197,7 +197,7 @@ TEST_F(ThreadObjects, FreeingASharedObjectGivesEveryThreadItsOwnBack) {
         VthrControl(shared, V_THREAD_SELECT, V_DEFAULT);
         EXPECT_EQ(VthrInquire(system_, V_TIMEOUT), 20'000);
     };
-    std::latch selected(2), freed(2);
+    test::Latch selected(2), freed(2);
     const std::jthread other([&] {
         select(111);
         selected.count_down();
