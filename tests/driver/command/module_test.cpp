@@ -10,6 +10,7 @@
 
 #include "driver/command/exports.h"
 #include "driver/kernel/requestcodes.h"
+#include "driver/kernel/threadrecords.h"
 #include "foundation/errors.h"
 #include "foundation/scopeguard.h"
 #include "foundation/uniquehandle.h"
@@ -215,6 +216,32 @@ TEST_F(Module, FreesTheObjectsOfOtherThreadsWithoutBorrowingTheirOverlappedRecor
     freed.count_down();
     const std::lock_guard guard(lock);
     EXPECT_THAT(users, AllOf(SizeIs(Ge(2U)), Each(Pair(_, SizeIs(1)))));
+}
+
+TEST_F(Module, FreeingASystemFreesItsOwnDefaultObjectsOnly) {
+    const auto contextOf = [](VYX_ID system) {
+        VthrInquire(system, V_TIMEOUT);
+        return sim::Requests<ContextInquireRecord>().back().contextId;
+    };
+    sim::SetBoards({{}, {}});
+    VyxSystem freed = AllocSystem(V_DEV0);
+    const VyxSystem kept = AllocSystem(V_DEV1);
+    // This thread made both default objects before the host had named their systems, so the host knows neither.
+    const std::uint64_t ownOfFreed = contextOf(freed);
+    const std::uint64_t ownOfKept = contextOf(kept);
+    sim::ClearRequestLog();
+    std::jthread([&] { freed.Reset(); }).join();
+
+    const std::vector<std::uint64_t> released = [] {
+        std::vector<std::uint64_t> ids;
+        for (const ContextFreeRecord& record : sim::Requests<ContextFreeRecord>()) {
+            ids.push_back(record.contextId);
+        }
+        return ids;
+    }();
+    EXPECT_THAT(released, AllOf(Contains(ownOfFreed), Not(Contains(ownOfKept))));
+    EXPECT_EQ(contextOf(kept), ownOfKept);
+    EXPECT_TRUE(test::NoError());
 }
 
 TEST_F(Module, DropsAThreadsFirstCommandWhenItNamesNoSystem) {
