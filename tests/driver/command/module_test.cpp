@@ -101,8 +101,11 @@ TEST_F(Module, GivesItsErrorTextsAndRanges) {
     } cases[] = {
         {2800, 0, 0, L"Invalid parameter error:"},
         {2913, 4, 0, L"Invalid filter type selected."},
+        {2929, 1, 0, L"GenICam is not installed, cannot perform operation."},
         {2944, 3, 0, L"There are no features to publish."},
+        {2836, 3, -2},
         {2913, 3, -2},
+        {2928, 1, -2},
         {2800, 5, -2},
         {2874, 0, -2},
         {2999, 7, -2},
@@ -121,8 +124,12 @@ TEST_F(Module, GivesItsErrorTextsAndRanges) {
     const wchar_t* name = nullptr;
     EXPECT_EQ(getRange(3, &lowest, &highest, &perCode, &name), -1);
     EXPECT_THAT(std::tuple(lowest, highest, perCode, name), FieldsAre(0, 0, 8, IsNull()));
-    EXPECT_EQ(getRange(1, &lowest, &highest, nullptr, &name), 0);
-    EXPECT_THAT(std::tuple(lowest, highest, name), FieldsAre(2929, 2953, StrEq(L"Driver GenICam")));
+    const std::tuple<std::int32_t, std::int32_t, const wchar_t*> ranges[] = {
+        {2800, 2928, L"Driver general"}, {2929, 2953, L"Driver GenICam"}, {2954, 2999, L"Driver Specific"}};
+    for (std::int32_t index = 0; const auto& [first, last, expected] : ranges) {
+        EXPECT_EQ(getRange(index++, &lowest, &highest, nullptr, &name), 0);
+        EXPECT_THAT(std::tuple(lowest, highest, name), FieldsAre(first, last, StrEq(expected)));
+    }
 }
 
 TEST_F(Module, AnswersWithoutABoardAndUnloads) {
