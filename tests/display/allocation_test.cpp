@@ -157,12 +157,16 @@ TEST_F(Allocation, ASurfaceOverHostMemoryReportsItsFailure) {
 }
 
 TEST_F(Allocation, AGreyUnderlayStartsWithoutColour) {
-    const Surface underlay = Make(kUnderlay | kMono8, 16, 6);
-    EXPECT_EQ(underlay->GetSurfaceAddress(), 0u);
-    ASSERT_EQ(Inside(underlay).Lock(nullptr, 0), Ok);
-    const std::span rows(Bytes(*underlay), 9 * underlay->GetPitch());
-    EXPECT_THAT(rows.first(6 * underlay->GetPitch()), testing::Each(0));
-    EXPECT_THAT(rows.last(3 * underlay->GetPitch()), testing::Each(0x80));
+    // The two chroma planes take half as many rows as the luminance, rounded up.
+    for (const auto& [height, chromaRows] : {std::pair(6, 3), {5, 3}}) {
+        const Surface underlay = Make(kUnderlay | kMono8, 16, height);
+        EXPECT_EQ(underlay->GetSurfaceAddress(), 0u);
+        ASSERT_EQ(Inside(underlay).Lock(nullptr, 0), Ok);
+        const std::int64_t pitch = underlay->GetPitch();
+        const std::span rows(Bytes(*underlay), (height + chromaRows) * pitch);
+        EXPECT_THAT(rows.first(height * pitch), testing::Each(0)) << height;
+        EXPECT_THAT(rows.last(chromaRows * pitch), testing::Each(0x80)) << height;
+    }
 
     sim::FailDDrawCall(DDrawCall::Lock, E_FAIL, {1});
     EXPECT_TRUE(Make(kUnderlay | kMono8)->Valid());

@@ -39,17 +39,15 @@ TEST_F(Drawing, ClearWritesTheColourInTheSurfacesLayout) {
 
     // The DirectDraw underneath cannot show what the adapter makes of a YUV fill.
     const std::tuple<SurfaceAttribute, std::uint64_t, DWORD> yuvCases[] = {
-        {kOwnYuv, 0x10, 0x108080},
-        {kOwnYuv, 0x40808080, 0x7F8080},
-        {kOwnYuv, kHostRed, 0x4C54FF},
-        {kUnderlay | kMono8, 0x5A, 0x5A8080},
-        {kUnderlay | kMono8, 0x40332211, 0x338080},
+        {kOwnYuv, 0x10, 0x108080},     {kOwnYuv, 0x40808080, 0x7F8080},      {kOwnYuv, 0x40FFFFFF, 0xFF8080},
+        {kOwnYuv, kHostRed, 0x4C54FF}, {kUnderlay | kMono8, 0x5A, 0x5A8080}, {kUnderlay | kMono8, 0x40332211, 0x338080},
     };
     for (const auto& [attribute, color, fill] : yuvCases) {
         Clear(*Make(attribute), color);
         EXPECT_EQ(Last(DDrawCall::Blt).color, fill) << std::hex << color;
     }
     EXPECT_EQ(Clear(*Make(kInVideoMemory | V_PACKED | V_YUV16_UYVY), 0), NotAvailable);
+    EXPECT_EQ(Clear(*Make(kInSystemMemory | V_PLANAR | V_MONO16), 0), NotAvailable);
 }
 
 TEST_F(Drawing, ASubSurfaceChangesOnlyItsOwnArea) {
@@ -67,6 +65,19 @@ TEST_F(Drawing, ASubSurfaceChangesOnlyItsOwnArea) {
     EXPECT_EQ(Clear(*part, kHostBlue), Ok);
     EXPECT_EQ(Picture(*root), "BB....\n...RRR\n...RGR\n");
     EXPECT_EQ(root->ChildMove(0, 0, 1, 1), NoObject);
+}
+
+TEST_F(Drawing, ASubSurfaceStartsAtItsFirstPixel) {
+    for (const auto& [pixels, bytes] : {std::pair(kMono8, 1), {kRgb16, 2}, {kBgr32, 4}}) {
+        const Surface root = Make(kInSystemMemory | pixels, 16, 8);
+        ASSERT_EQ(Inside(root).Lock(nullptr, 0), Ok);
+        const Surface part = root->CreateSubSurface(5, 2, 100, 3);
+        EXPECT_EQ(Bytes(*part), Bytes(*root) + 2 * root->GetPitch() + 5 * bytes);
+        EXPECT_EQ(part->GetSizeX(), 11);
+        EXPECT_EQ(part->GetSizeY(), 3);
+        EXPECT_EQ(part->GetPitch(), root->GetPitch());
+        Inside(root).Unlock();
+    }
 }
 
 TEST_F(Drawing, ASubSurfaceMustStartInsideItsParent) {
@@ -138,6 +149,20 @@ TEST_F(Drawing, WaitsForTheBlitUnlessToldNotTo) {
     EXPECT_EQ(Clear(*surface, 0), Lost);
 }
 
+TEST_F(Drawing, OnlyDirectDraw7BlitsAsynchronously) {
+    Open(DirectXVersion::DirectDraw);
+    const Surface source = Canvas();
+    const Surface destination = Canvas();
+    sim::ClearDDrawLog();
+    EXPECT_EQ(Object().Clear(*destination, 0, nullptr, true), Ok);
+    EXPECT_EQ(Copy(*source, *destination, {}, {}, {.asynchronous = true}), Ok);
+    const auto blits = sim::DDrawLog(DDrawCall::Blt);
+    ASSERT_EQ(blits.size(), 2u);
+    EXPECT_EQ(blits[0].flags, DWORD{DDBLT_WAIT | DDBLT_COLORFILL});
+    EXPECT_EQ(blits[1].flags, DWORD{DDBLT_WAIT});
+    EXPECT_THAT(sim::DDrawLog(DDrawCall::GetBltStatus), testing::IsEmpty());
+}
+
 TEST_F(Drawing, AKeyedCopyKeepsTheKeyedPixels) {
     const auto keying = Keying(KeyingMode::Color, kHostRed);
     EXPECT_EQ(keying->GetKeyingImplementation()->GetKeyColor(), kHostRed);
@@ -205,6 +230,9 @@ TEST_F(Drawing, AnUnderlayIsShownThroughItsKey) {
     underlay->AssociateKeying(Keying(KeyingMode::Hidden).get());
     EXPECT_EQ(show(true).flags, DWORD{DDOVER_HIDE});
     EXPECT_EQ(Inside(Canvas()).Blit(&from, &to, true), NotAvailable);
+
+    sim::FailDDrawCall(DDrawCall::CreateSurface, DDERR_NOOVERLAYHW);
+    EXPECT_EQ(Inside(Make(kUnderlay | kBgr32)).SetUnderlayPosition(5, 6), NoObject);
 }
 
 TEST_F(Drawing, AnUnderlaysKeyIsAPixelOfThePrimarySurface) {

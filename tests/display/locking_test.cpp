@@ -90,6 +90,21 @@ TEST_F(Locking, ALostSurfaceRefusesUntilItIsRestored) {
     EXPECT_EQ(surface_->GetStatus(), LockFailed);
 }
 
+TEST_F(Locking, ABusySurfaceKeepsItsAddress) {
+    ASSERT_EQ(Root().Lock(nullptr, 0), Ok);
+    const std::uint64_t address = surface_->GetSurfaceAddress();
+    ASSERT_EQ(Root().Unlock(), Ok);
+    sim::ClearDDrawLog();
+    {
+        const HeldByAnotherThread busy(*surface_);
+        EXPECT_EQ(Root().UpdateSurfaceAddress(), address);
+        EXPECT_EQ(Root().Lock(nullptr, 0), Ok);
+    }
+    EXPECT_THAT(sim::DDrawLog(DDrawCall::Lock), testing::IsEmpty());
+    EXPECT_EQ(Root().UpdateSurfaceAddress(), address);
+    EXPECT_EQ(sim::DDrawLog(DDrawCall::Lock).size(), 1u);
+}
+
 TEST_F(Locking, TheAccessLockIsRecursiveAndSharedByTheTree) {
     const Surface part = surface_->CreateSubSurface(0, 0, 2, 2);
     const auto othersGetIt = [&] {
