@@ -75,6 +75,7 @@ struct BufferDescriptor {
     bool paged = false; ///< The buffer has no fixed physical address.
     bool nonPaged = false;
     bool modificationHook = true; ///< Control V_MODIFICATION_HOOK; the root buffer's counts.
+    std::array<std::uint8_t, 5> reserved283{};
     std::int64_t word288 = -1;
     std::int64_t maximumValue = 0;
     std::uint64_t reserved304 = 0;

@@ -113,6 +113,7 @@ struct InternalBufferAllocRecord : KernelRequestRecord {
     std::uint32_t lines = 0;
     std::uint32_t format = 0; ///< A pixel code, with kScalerBufferFlag for the scaler's buffers.
     bool forScaler = false;   ///< Clear for a digitizer's grab memory.
+    std::array<std::uint8_t, 3> reserved101{};
     std::array<std::uint64_t, 2> reserved104{};
     std::uint64_t boardAddress = 0; ///< Out; physical.
     std::uint64_t reserved128 = 0;

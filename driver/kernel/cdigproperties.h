@@ -17,6 +17,7 @@ struct CDigProperties {
     std::int64_t sizeBand = 0;
     std::int64_t sizeBandLut = 0;
     std::uint8_t reserved64 = 0;
+    std::array<std::uint8_t, 7> reserved65{};
     double scaleX = 0; ///< -1.0 fits the buffer.
     double scaleY = 0;
     std::int64_t grabMode = 0;
@@ -54,7 +55,7 @@ struct CDigProperties {
     std::int64_t property17 = 1;
     std::int64_t property18 = 0;
 };
-WIRE_SIZE(CDigProperties, 392);
+WIRE_SIZE_WITH_FLOATS(CDigProperties, 392);
 WIRE_OFFSET(CDigProperties, deviceNumber, 8);
 WIRE_OFFSET(CDigProperties, initFlag, 16);
 WIRE_OFFSET(CDigProperties, sizeX, 24);

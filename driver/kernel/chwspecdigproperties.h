@@ -42,6 +42,7 @@ struct CHwSpecDigProperties : CDigProperties {
     HookSlot frameStartHook{.hookType = V_GRAB_FRAME_START};
     bool control4331Disabled = false;
     bool grabEndSuppressed = false;
+    std::array<std::uint8_t, 6> reserved522{};
     HookSlot oddFieldEndHook{.hookType = V_GRAB_FIELD_END_ODD};
     HookSlot evenFieldEndHook{.hookType = V_GRAB_FIELD_END_EVEN};
     HookSlot cameraPresentHook{.hookType = V_CAMERA_PRESENT};
@@ -50,8 +51,10 @@ struct CHwSpecDigProperties : CDigProperties {
     bool continuousGrab = false;
     std::uint8_t reserved929 = 0;
     bool grabPeriodMeasured = false;
+    std::array<std::uint8_t, 5> reserved931{};
     std::int64_t word1456 = V_DISABLE;
     bool flag1464 = false;
+    std::array<std::uint8_t, 7> reserved945{};
     std::int64_t word1472 = 0;
     std::int64_t word1480 = 0;
     std::int64_t digitizerIndex = 0;
@@ -70,8 +73,10 @@ struct CHwSpecDigProperties : CDigProperties {
     std::int64_t adapterIndex = 0; ///< That of the surfaces at the last input detection.
     std::int64_t frameRate = 0;
     ColorSpaceRegisters colorSpaceRegisters{};
+    std::array<std::uint8_t, 3> reserved1109{};
     std::array<std::uint32_t, 12> colorCoefficients{};
     bool colorConversionEnabled = false;
+    std::array<std::uint8_t, 7> reserved1161{};
     std::int64_t useCounter = 0; ///< Grabs issued and not yet ended.
     std::int64_t sourceFormatChangeable = 0;
     std::int64_t chromaA = 0;
@@ -88,12 +93,15 @@ struct CHwSpecDigProperties : CDigProperties {
     bool deinterlacingAntiAliasing = false;
     bool deinterlacingDithering = false;
     bool interpolatingFilter = false;
+    std::array<std::uint8_t, 5> reserved1267{};
     std::int64_t interpolationMode = 0;
     double filterSigma = 0; ///< Control 6689: 1.0 to 4.0, or V_DEFAULT.
     bool filterSigmaApplied = false;
+    std::array<std::uint8_t, 7> reserved1289{};
     std::int64_t userFilterKind = 0;
     FilterTable userFilter{};
     std::array<wchar_t, 45> detectedFormatName{};
+    std::array<std::uint8_t, 6> reserved1802{};
 
     /// Sets everything that a DCF file decides, and the defaults of the controls.
     void LoadFromDcf(const DcfRegisterImage& image);
@@ -127,7 +135,7 @@ struct CHwSpecDigProperties : CDigProperties {
     void DecrementCounter();
     void ResetCounter();
 };
-WIRE_SIZE(CHwSpecDigProperties, 1808);
+WIRE_SIZE_WITH_FLOATS(CHwSpecDigProperties, 1808);
 WIRE_OFFSET(CHwSpecDigProperties, grabStartHook, 392);
 WIRE_OFFSET(CHwSpecDigProperties, grabEndHook, 424);
 WIRE_OFFSET(CHwSpecDigProperties, frameEndHook, 456);

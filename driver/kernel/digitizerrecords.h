@@ -16,7 +16,7 @@ inline constexpr std::int64_t kInputStop = 4;
 struct DigitizerRecord : KernelRequestRecord {
     DigitizerRequest request;
 };
-WIRE_SIZE(DigitizerRecord, 2416);
+WIRE_SIZE_WITH_FLOATS(DigitizerRecord, 2416);
 WIRE_OFFSET(DigitizerRecord, request, 88);
 
 /// The kernel driver answers with its handles in `request` and the detected input in `image`.
@@ -26,19 +26,19 @@ struct DigitizerAllocRecord : DigitizerRecord {
     DcfRegisterImage image;
     std::array<std::uint64_t, 3> reserved3792{};
 };
-WIRE_SIZE(DigitizerAllocRecord, 3816);
+WIRE_SIZE_WITH_FLOATS(DigitizerAllocRecord, 3816);
 WIRE_OFFSET(DigitizerAllocRecord, image, 2416);
 
 struct DigitizerFreeRecord : DigitizerRecord {
     static constexpr std::uint32_t kCode = IOCTL_DIG_FREE;
 };
-WIRE_SIZE(DigitizerFreeRecord, 2416);
+WIRE_SIZE_WITH_FLOATS(DigitizerFreeRecord, 2416);
 
 /// Stops a continuous grab. It is sent without a context.
 struct DigitizerHaltRecord : DigitizerRecord {
     static constexpr std::uint32_t kCode = IOCTL_DIG_HALT;
 };
-WIRE_SIZE(DigitizerHaltRecord, 2416);
+WIRE_SIZE_WITH_FLOATS(DigitizerHaltRecord, 2416);
 
 struct DigitizerInquireRecord : DigitizerRecord {
     static constexpr std::uint32_t kCode = IOCTL_DIG_INQUIRE;
@@ -46,7 +46,7 @@ struct DigitizerInquireRecord : DigitizerRecord {
     std::int64_t type = 0;
     std::int64_t value = 0; ///< Out.
 };
-WIRE_SIZE(DigitizerInquireRecord, 2432);
+WIRE_SIZE_WITH_FLOATS(DigitizerInquireRecord, 2432);
 WIRE_OFFSET(DigitizerInquireRecord, type, 2416);
 WIRE_OFFSET(DigitizerInquireRecord, value, 2424);
 
@@ -56,7 +56,7 @@ struct DigitizerControlRecord : DigitizerRecord {
     std::int64_t type = 0;
     std::int64_t value = 0;
 };
-WIRE_SIZE(DigitizerControlRecord, 2432);
+WIRE_SIZE_WITH_FLOATS(DigitizerControlRecord, 2432);
 WIRE_OFFSET(DigitizerControlRecord, type, 2416);
 WIRE_OFFSET(DigitizerControlRecord, value, 2424);
 
@@ -65,7 +65,7 @@ struct DigitizerChannelRecord : DigitizerRecord {
 
     std::int64_t channel = 0;
 };
-WIRE_SIZE(DigitizerChannelRecord, 2424);
+WIRE_SIZE_WITH_FLOATS(DigitizerChannelRecord, 2424);
 WIRE_OFFSET(DigitizerChannelRecord, channel, 2416);
 
 struct DigitizerReferenceRecord : DigitizerRecord {
@@ -74,7 +74,7 @@ struct DigitizerReferenceRecord : DigitizerRecord {
     std::int64_t type = 0;
     std::int64_t level = 0;
 };
-WIRE_SIZE(DigitizerReferenceRecord, 2432);
+WIRE_SIZE_WITH_FLOATS(DigitizerReferenceRecord, 2432);
 WIRE_OFFSET(DigitizerReferenceRecord, type, 2416);
 WIRE_OFFSET(DigitizerReferenceRecord, level, 2424);
 
@@ -85,7 +85,7 @@ struct DigitizerHookRecord : DigitizerRecord {
     std::int64_t hookType = 0;
     Operation operation = Operation::Hook;
 };
-WIRE_SIZE(DigitizerHookRecord, 2432);
+WIRE_SIZE_WITH_FLOATS(DigitizerHookRecord, 2432);
 WIRE_OFFSET(DigitizerHookRecord, hookType, 2416);
 WIRE_OFFSET(DigitizerHookRecord, operation, 2424);
 
@@ -100,7 +100,7 @@ struct GrabRecord : DigitizerRecord {
     std::array<std::uint64_t, 3> reserved2456{};
     ScalerBlock scaler;
 };
-WIRE_SIZE(GrabRecord, 4464);
+WIRE_SIZE_WITH_FLOATS(GrabRecord, 4464);
 WIRE_OFFSET(GrabRecord, mustWait, 2416);
 WIRE_OFFSET(GrabRecord, registrationId, 2432);
 WIRE_OFFSET(GrabRecord, continuous, 2440);
@@ -110,14 +110,14 @@ WIRE_OFFSET(GrabRecord, scaler, 2480);
 struct DigitizerGrabRecord : GrabRecord {
     static constexpr std::uint32_t kCode = IOCTL_DIG_GRAB;
 };
-WIRE_SIZE(DigitizerGrabRecord, 4464);
+WIRE_SIZE_WITH_FLOATS(DigitizerGrabRecord, 4464);
 
 struct DigitizerBoardInquireRecord : DigitizerRecord {
     static constexpr std::uint32_t kCode = IOCTL_DIG_BOARD_INQUIRE;
 
     DetectedInputInfo detected; ///< Out.
 };
-WIRE_SIZE(DigitizerBoardInquireRecord, 2456);
+WIRE_SIZE_WITH_FLOATS(DigitizerBoardInquireRecord, 2456);
 WIRE_OFFSET(DigitizerBoardInquireRecord, detected, 2416);
 
 /// Asks how many grabs of a digitizer are pending.

@@ -9,6 +9,7 @@ struct DigitizerRequestEntry {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
     std::uint8_t flag = 0;
+    std::array<std::uint8_t, 7> reserved17{};
     std::uint64_t third = 0;
 };
 WIRE_SIZE(DigitizerRequestEntry, 32);
@@ -33,7 +34,7 @@ struct DigitizerRequest {
     /// The partial copy that most requests carry: all but the properties, and of these only the carried fields.
     void CopyFrom(const DigitizerRequest& source);
 };
-WIRE_SIZE(DigitizerRequest, 2328);
+WIRE_SIZE_WITH_FLOATS(DigitizerRequest, 2328);
 WIRE_OFFSET(DigitizerRequest, index, 0);
 WIRE_OFFSET(DigitizerRequest, hostId, 8);
 WIRE_OFFSET(DigitizerRequest, kernelHandle, 16);

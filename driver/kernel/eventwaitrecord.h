@@ -51,7 +51,7 @@ struct EventWaitRecord : KernelRequestRecord {
     HOOK_ELEMENT_INFO event; ///< Out.
     std::uint64_t reserved440 = 0;
 };
-WIRE_SIZE(EventWaitRecord, 448);
+WIRE_SIZE_WITH_FLOATS(EventWaitRecord, 448);
 WIRE_OFFSET(EventWaitRecord, mark, 88);
 WIRE_OFFSET(EventWaitRecord, hookType, 104);
 WIRE_OFFSET(EventWaitRecord, event, 112);

@@ -71,8 +71,10 @@ struct HOOK_ELEMENT_INFO {
     std::int64_t timeStamp = 0;
     std::int64_t setFrameEnd = 0;
     std::uint8_t signalFrameHook = 0;
+    std::array<std::uint8_t, 7> reserved153{};
     std::int64_t fieldIndex = 0;
-    std::uint8_t endsFrame = 0;      ///< In field update mode, marks the second field.
+    std::uint8_t endsFrame = 0; ///< In field update mode, marks the second field.
+    std::array<std::uint8_t, 7> reserved169{};
     std::int64_t digitizerIndex = 0; ///< In the system's digitizer table; 0 for none.
     std::int64_t bufferNumber = 0;   ///< In the system's buffer table.
     std::uint64_t reserved192 = 0;
@@ -84,7 +86,7 @@ struct HOOK_ELEMENT_INFO {
     CounterPair secondCounters;
     std::uint64_t tag = 0;
 };
-WIRE_SIZE(HOOK_ELEMENT_INFO, 328);
+WIRE_SIZE_WITH_FLOATS(HOOK_ELEMENT_INFO, 328);
 WIRE_OFFSET(HOOK_ELEMENT_INFO, eventCode, 16);
 WIRE_OFFSET(HOOK_ELEMENT_INFO, source, 24);
 WIRE_OFFSET(HOOK_ELEMENT_INFO, hostBufferId, 32);

@@ -2,6 +2,8 @@
 
 #include "driver/kernel/digitizerrecords.h"
 
+#include <array>
+
 /// Adds one buffer to a grab-and-process run and queues its first grab, which waits for the arm request. `contextId` is
 /// the process handler's own context.
 struct ProcessStartRecord : GrabRecord {
@@ -10,7 +12,7 @@ struct ProcessStartRecord : GrabRecord {
     /// Out: names the run in the other process requests.
     std::uint64_t ProcessId() const { return request.kernelHandle; }
 };
-WIRE_SIZE(ProcessStartRecord, 4464);
+WIRE_SIZE_WITH_FLOATS(ProcessStartRecord, 4464);
 
 /// Lets the queued grabs of a run begin.
 struct ProcessArmRecord : KernelRequestRecord {
@@ -19,6 +21,7 @@ struct ProcessArmRecord : KernelRequestRecord {
     std::uint64_t processId = 0;
     std::uint64_t handlerContextId = 0;
     bool firstStart = false; ///< Clear for a restart.
+    std::array<std::uint8_t, 7> reserved105{};
 };
 WIRE_SIZE(ProcessArmRecord, 112);
 WIRE_OFFSET(ProcessArmRecord, processId, 88);

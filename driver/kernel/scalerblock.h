@@ -16,6 +16,7 @@ struct ScalerBlock {
     PerVideoDevice<std::uint64_t> firstDetectionResults{};
     std::uint64_t grabMemoryAddress = 0;
     bool singleGrab = false;
+    std::array<std::uint8_t, 7> reserved489{};
     TransferBlock transfer;
 };
 WIRE_SIZE(ScalerBlock, 1984);

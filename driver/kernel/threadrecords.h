@@ -150,7 +150,8 @@ struct ThreadWaitMultipleRecord : KernelRequestRecord {
     std::array<std::uint64_t, kMaxEvents> eventIds{};
     std::array<void*, kMaxEvents> eventHandles{}; ///< Out.
     std::uint32_t count = 0;
-    std::uint32_t waitAll = 0;
+    bool waitAll = false;
+    std::array<std::uint8_t, 3> reserved349{};
     KernelWaitMode mode = KernelWaitMode::Caller;
     std::uint64_t timeoutMs = kKernelWaitForever;
     std::int64_t result = 0; ///< Out.

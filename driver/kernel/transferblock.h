@@ -28,6 +28,7 @@ struct PlainTransfer {
     std::uint64_t destinationAddress = 0;
     MemoryKind destinationKind = MemoryKind::None;
     std::uint32_t pixelLayout = 0;
+    std::uint32_t reserved60 = 0;
 };
 WIRE_SIZE(PlainTransfer, 64);
 WIRE_OFFSET(PlainTransfer, sourceWidth, 0);
@@ -84,6 +85,7 @@ struct ScaledTransfer {
     bool scaleHorizontally = false;
     bool scaleVertically = false;
     bool mergeFields = false;
+    std::array<std::uint8_t, 5> reserved115{};
     std::int64_t grabStartMode = 0;
     bool sdiStandardDefinition = false;
     bool sdiHighDefinition = false;
@@ -91,8 +93,10 @@ struct ScaledTransfer {
     bool filteringEnabled = false;
     bool antiAliasing = false;
     bool dithering = false;
+    std::array<std::uint8_t, 2> reserved134{};
     std::uint32_t deinterlacingMethod = kDeinterlaceOff;
     std::array<FilterTable, 3> filters{};
+    std::uint32_t reserved1364 = 0;
 };
 WIRE_SIZE(ScaledTransfer, 1368);
 WIRE_OFFSET(ScaledTransfer, sourceAddress, 0);
@@ -121,10 +125,12 @@ struct TransferBlock {
     std::int64_t decimationX = 0;
     std::int64_t decimationY = 0;
     bool twoFields = false; ///< An interlaced input of which both fields are grabbed.
+    std::array<std::uint8_t, 7> reserved1449{};
     std::int64_t adapterIndex = 0;
     std::int64_t grabMemoryBytes = 0;
     std::int64_t grabMemoryLines = 0;
     bool throughScaler = false; ///< The frame takes the internal path, which `scaled` programs.
+    std::array<std::uint8_t, 7> reserved1481{};
 };
 WIRE_SIZE(TransferBlock, 1488);
 WIRE_OFFSET(TransferBlock, plain, 0);

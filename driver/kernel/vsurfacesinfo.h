@@ -34,12 +34,15 @@ struct VSurfacesInfo {
     PerVideoDevice<std::uint64_t> firstDetectionResults{};
     PerVideoDevice<std::uint64_t> secondDetectionResults{};
     std::uint32_t pixelCode = 0;
+    std::uint32_t reserved244 = 0;
     std::uint64_t grabMemoryAddress = 0;
     bool allocated = false;
+    std::array<std::uint8_t, 7> reserved257{};
     std::int64_t adapterIndex = kNoAdapter;
     std::int64_t pitch = 0; ///< In pixels.
     std::int64_t lines = 0; ///< Of all video devices together.
     std::uint32_t videoDeviceCount = 0;
+    std::uint32_t reserved292 = 0;
 
     /// Forgets everything but the pixel code.
     void Reset() { *this = {.pixelCode = pixelCode}; }
