@@ -62,6 +62,19 @@ TEST_F(SurfaceFront, FreeReleasesTheTreeAndLeavesTheDisplayObjectOnce) {
     EXPECT_EQ(sim::LiveDDrawSurfaces(), surfaces);
 }
 
+TEST_F(SurfaceFront, LeavesEveryTableAlsoWhenDestroyedWithoutAnImplementation) {
+    const Surface root = Make(kInVideoMemory | kBgr32);
+    Surface part = root->CreateSubSurface(1, 1, 2, 2);
+    Surface dropped = Make(kInVideoMemory | kBgr32);
+    part->DeleteImplementation();
+    dropped->DeleteImplementation();
+    part.reset();
+    dropped.reset();
+
+    EXPECT_EQ(display_->PostRestore(), Ok);
+    EXPECT_EQ(root->Free(), Ok);
+}
+
 using SurfaceImplementation = DirectDraw7Test;
 
 TEST_F(SurfaceImplementation, MovesASubSurfaceOnlyInsideItsParent) {
