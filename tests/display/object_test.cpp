@@ -157,6 +157,9 @@ TEST_F(DisplayObject, CountsAnUnderlayThatFitsOnlyWhenItIsTiny) {
     EXPECT_EQ(Object().TryUnderlaySurface(kUnderlay | kBgr32), Ok);
     EXPECT_TRUE(
         trace.Saw(L"Allocating an underlay surface with normal size didn't work, you may need more video memory"));
+    EXPECT_EQ(Last(DDrawCall::CreateSurface).rect, (RECT{0, 0, 4, 4}));
+    sim::FailDDrawCall(DDrawCall::CreateSurface, DDERR_OUTOFVIDEOMEMORY, {0, 2});
+    EXPECT_EQ(Object().TryUnderlaySurface(kUnderlay | kBgr32), CreationFailed);
 }
 
 TEST_F(DisplayObject, ReadsTheScanLine) {

@@ -16,10 +16,12 @@ public:
     std::uint32_t GetDeviceId() const override { return identifier_.dwDeviceId; }
     std::uint32_t GetSubSysId() const override { return identifier_.dwSubSysId; }
     std::uint32_t GetRevision() const override { return identifier_.dwRevision; }
-    void SetVendorId(std::uint32_t id) override { identifier_.dwVendorId = id; }
-    void SetDeviceId(std::uint32_t id) override { identifier_.dwDeviceId = id; }
-    void SetSubSysId(std::uint32_t id) override { identifier_.dwSubSysId = id; }
-    void SetRevision(std::uint32_t revision) override { identifier_.dwRevision = revision; }
+    void SetVendorId(std::uint32_t id) override { Change("VDDraw4Caps::SetVendorId", identifier_.dwVendorId, id); }
+    void SetDeviceId(std::uint32_t id) override { Change("VDDraw4Caps::SetDeviceId", identifier_.dwDeviceId, id); }
+    void SetSubSysId(std::uint32_t id) override { Change("VDDraw4Caps::SetSubSysId", identifier_.dwSubSysId, id); }
+    void SetRevision(std::uint32_t revision) override {
+        Change("VDDraw4Caps::SetRevision", identifier_.dwRevision, revision);
+    }
 
     CVYXString GetDescription() const override { return CVYXString(identifier_.szDescription); }
     CVYXString GetDriverName() const override { return CVYXString(identifier_.szDriver); }

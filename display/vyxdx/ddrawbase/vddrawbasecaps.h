@@ -22,8 +22,12 @@ public:
 
     std::int64_t GetMaxOverlayStretch() const override { return caps_.dwMaxOverlayStretch; }
     std::int64_t GetMinOverlayStretch() const override { return caps_.dwMinOverlayStretch; }
-    void SetMaxOverlayStretch(std::uint32_t thousandths) override { caps_.dwMaxOverlayStretch = thousandths; }
-    void SetMinOverlayStretch(std::uint32_t thousandths) override { caps_.dwMinOverlayStretch = thousandths; }
+    void SetMaxOverlayStretch(std::uint32_t thousandths) override {
+        Change("VDDrawBaseCaps::SetMaxOverlayStretch", caps_.dwMaxOverlayStretch, thousandths);
+    }
+    void SetMinOverlayStretch(std::uint32_t thousandths) override {
+        Change("VDDrawBaseCaps::SetMinOverlayStretch", caps_.dwMinOverlayStretch, thousandths);
+    }
     double GetMaxOverlayStretchFactor() const override { return caps_.dwMaxOverlayStretch / kNoStretch; }
     double GetMinOverlayStretchFactor() const override { return caps_.dwMinOverlayStretch / kNoStretch; }
 

@@ -101,10 +101,13 @@ private:
     }
 
     void WrapBackBuffers() {
-        for (std::int64_t index = 0; const auto* below = Below::GetChainImplementation(index); ++index) {
-            auto wrapper = TryCreate<Self>(WrapSurface{}, *below);
+        for (std::int64_t index = 0; auto* below = Below::GetChainImplementation(index); ++index) {
+            // A front that has been given something else keeps it.
+            VDirectXSurface* front = this->GetAttachedSurface(index);
+            auto wrapper =
+                front && front->GetSurfaceImplementation() == below ? TryCreate<Self>(WrapSurface{}, *below) : nullptr;
             if (wrapper && wrapper->IsValid())
-                this->GetAttachedSurface(index)->ElementImplementation(wrapper.get(), nullptr);
+                front->ElementImplementation(wrapper.get(), nullptr);
             else
                 wrapper.reset();
             wrappers_.push_back(std::move(wrapper));

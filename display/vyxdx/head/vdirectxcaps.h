@@ -21,7 +21,7 @@ public:
     /// What the display driver's imaging service offers.
     std::uint64_t GetServiceFeatures() const { return serviceFeatures_; }
     virtual void SetServiceFeatures(const VBrv0Service* /*service*/) {}
-    void ResetServiceFeatures() { serviceFeatures_ = 0; }
+    void ResetServiceFeatures() { Change("VDirectXCapsImplementation::ResetServiceFeatures", serviceFeatures_, 0); }
 
     /// The interface's own capability block and adapter identifier.
     virtual DisplayStatus GetCapsBlock(const void** /*block*/) const { return DisplayStatus::NotAvailable; }
@@ -69,6 +69,14 @@ public:
     double GetMinOverlayStretchFactor2() const { return GetMinOverlayStretchFactor(); }
 
 protected:
+    /// Changes a value of the copy. Unlike the questions, a change is traced.
+    template <typename Field, typename Value>
+    static void Change(const char* operation, Field& field, Value value) {
+        const TracedCall trace(operation);
+        trace.Value(value);
+        field = static_cast<Field>(value);
+    }
+
     /// Answers a question for one of the implementation's blocks.
     static DisplayStatus Expose(const void* block, const void** answer) {
         if (answer)
