@@ -32,6 +32,8 @@ CDrvTimer::~CDrvTimer() {
 }
 
 void CDrvTimer::Calibrate() {
+    pinned_ = false;
+    startTicks_ = endTicks_ = 0;
     if (ticksPerMicrosecond == 0)
         ticksPerMicrosecond = GetCpuFrequency() / kHertzPerMegahertz;
 }
@@ -56,7 +58,8 @@ std::uint64_t CDrvTimer::MeasureFrequency() {
     const std::uint64_t ticks = ReadTimeStamp() - firstTicks;
     const std::uint64_t counts = PerformanceCount() - firstCount;
     RestoreAffinity();
-    return ticks * countsPerSecond / counts;
+    // A performance counter that does not run gives no rate.
+    return counts != 0 ? ticks * countsPerSecond / counts : 0;
 }
 
 void CDrvTimer::Start(bool pin) {

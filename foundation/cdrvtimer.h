@@ -20,14 +20,18 @@ public:
     /// Nanoseconds since the start, or 0 when there was none.
     std::uint64_t Elapsed();
 
-    /// In Hz: what Windows recorded for the first processor, or else a measurement that takes 100 ms.
+    /// In Hz: what Windows recorded for the first processor, or else a measurement that takes 100 ms. 0 when neither
+    /// gives one.
     std::uint64_t GetCpuFrequency();
+    /// Forgets the start, and sets the process-wide rate when no timer has set it yet.
+    void Calibrate();
+    /// Moves the whole process to the first processor, unless it runs only there already.
+    void PinToFirstCpu();
+    /// Gives the process back the processors that it had when this timer was made.
+    void RestoreAffinity();
 
 private:
-    void Calibrate();
     std::uint64_t MeasureFrequency();
-    void PinToFirstCpu();
-    void RestoreAffinity();
 
     bool pinned_ = false;
     std::uint64_t startTicks_ = 0;

@@ -58,7 +58,7 @@ void CRegistryControls::Load() {
 
 const CRegistryControl* CRegistryControls::FindControl(SettingsSection section, std::wstring_view name) const {
     const auto index = static_cast<std::int32_t>(section);
-    if (index < 0 || index >= sections_.Size())
+    if (name.empty() || index < 0 || index >= sections_.Size())
         return nullptr;
     const CTable1D<CRegistryControl>& controls = sections_[index].controls;
     const auto* found = std::ranges::find_if(

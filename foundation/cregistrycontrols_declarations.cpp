@@ -15,6 +15,16 @@ struct SectionDeclaration {
     const wchar_t* controls;
 };
 
+/// Controls named by a pattern and the numbers from 1, which follow a given control of their section.
+struct NumberedDeclaration {
+    std::int32_t section;
+    const wchar_t* after;
+    const wchar_t* pattern;
+    int count;
+};
+
+constexpr NumberedDeclaration kTraceCategories{1, L"TraceHiddenModules", L"TraceCategories_%d", 15};
+
 constexpr wchar_t kTransferControls[] = L"DibFromDC DibFromPtr DirectX DDraw7 D3D9 D3D10 D3D11 VYX BRV0 Linux LinuxDGA";
 
 constexpr SectionDeclaration kSections[] = {
@@ -27,10 +37,8 @@ constexpr SectionDeclaration kSections[] = {
     {1, L"Debug",
      L"Debug DebugThread DebugCounter DebugTypeWindow DebugTypeIRQ DebugTypeMutex DebugTypePseudo DebugTypeWindowed "
      L"DebugTypeWinRange DebugTypePseudoThread DebugTypeGrab DebugTypeBench DebugTypeCustom DebugUseFile "
-     L"TracersType TraceModules TraceHiddenModules TraceCategories_1 TraceCategories_2 TraceCategories_3 "
-     L"TraceCategories_4 TraceCategories_5 TraceCategories_6 TraceCategories_7 TraceCategories_8 TraceCategories_9 "
-     L"TraceCategories_10 TraceCategories_11 TraceCategories_12 TraceCategories_13 TraceCategories_14 "
-     L"TraceCategories_15 FlushInFileAtEachTrace TraceMaxFileSize TraceHidden DebugWinMessageTraceLevel "
+     L"TracersType TraceModules TraceHiddenModules FlushInFileAtEachTrace TraceMaxFileSize TraceHidden "
+     L"DebugWinMessageTraceLevel "
      L"DumpIdTableAtAppFree IncludeInternalObjects InitializeMemory DebugInternalError OpenMsgDrvLog "
      L"DisablePauseTraces OverwriteDebugTraceFile UseInterSystemArchitecture ForceNbCoreThreadsForMP ShowErrorCode "
      L"StopOnErrCode StopOnSub1ErrCode StopOnSub2ErrCode StopOnSub3ErrCode DumpErrorCallStack "
@@ -198,7 +206,12 @@ void CRegistryControls::DeclareAll() {
         std::vector<std::wstring> names = SplitWString(section.controls, L" ");
         sections_[section.index].name = section.name;
         sections_[section.index].controls.Reserve(std::ssize(names));
-        for (std::wstring& name : names)
-            AddControl(section.index, std::move(name));
+        for (const std::wstring& name : names) {
+            AddControl(section.index, name);
+            if (section.index == kTraceCategories.section && name == kTraceCategories.after) {
+                for (int number = 1; number <= kTraceCategories.count; ++number)
+                    AddControl(section.index, CVYXString(kTraceCategories.pattern, number).c_str());
+            }
+        }
     }
 }

@@ -126,10 +126,9 @@ bool CRegistryKey::Close() {
 }
 
 bool CRegistryKey::ChangeKey(const CVYXString& relativePath) {
-    if (!IsOpen())
+    if (!IsOpen() || relativePath.IsEmpty())
         return false;
-    const std::optional<std::wstring> path =
-        relativePath.IsEmpty() ? std::nullopt : Navigate(path_, relativePath.View());
+    const std::optional<std::wstring> path = Navigate(path_, relativePath.View());
     if (!path) {
         key_.reset();
         return false;

@@ -27,7 +27,7 @@ public:
     bool IsOpen() const { return key_ != nullptr; }
 
     /// Moves to a path below this key, to one that begins with "..", or with a leading backslash to one below the root
-    /// key. A failure leaves no key open.
+    /// key. An empty path changes nothing and gives false; any other failure leaves no key open.
     bool ChangeKey(const CVYXString& relativePath);
     bool CreateSubKey(const CVYXString& relativePath);
     bool SubKeyExists(const CVYXString& relativePath) const;

@@ -21,7 +21,7 @@ public:
         Swap(taken);
         return *this;
     }
-    ~CTable1D() = default;
+    virtual ~CTable1D() = default;
 
     std::int64_t Size() const { return size_; }
     std::int64_t Capacity() const { return capacity_; }
@@ -32,12 +32,16 @@ public:
     const T* begin() const { return data_.get(); }
     const T* end() const { return begin() + size_; }
 
-    /// Makes both size and capacity exactly `size`. Anything below 1 releases the storage.
-    void Resize(std::int64_t size, bool keepContents) {
+    /// Makes both size and capacity exactly `size`. Anything below 1 releases the storage, unless there is none.
+    virtual void Resize(std::int64_t size, bool keepContents) {
+        if (size == capacity_) {
+            size_ = size;
+            return;
+        }
         if (size < 1) {
             data_.reset();
             growStep_ = initialGrowStep_;
-        } else if (size != capacity_) {
+        } else {
             std::unique_ptr<T[]> data = Allocate(size);
             if (keepContents)
                 std::move(begin(), begin() + std::min(size_, size), data.get());

@@ -10,7 +10,7 @@ CVYXString& CVYXString::operator=(const wchar_t* text) {
     return *this;
 }
 
-void CVYXString::AssignMultiByte(const char* text) {
+void CVYXString::AssignMultiByte(const char* text, bool /*unused*/) {
     ConvertAnsiToWide(text, this);
 }
 

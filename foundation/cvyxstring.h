@@ -62,19 +62,21 @@ public:
 
     CVYXString() = default;
     CVYXString(const wchar_t* text) : CTextTable(ViewOf(text)) {}
+    /// The same; the flag changes nothing.
+    CVYXString(const wchar_t* text, bool /*unused*/) : CVYXString(text) {}
     explicit CVYXString(std::wstring_view text) : CTextTable(text) {}
     /// From text in the system code page.
     explicit CVYXString(const char* text) { AssignMultiByte(text); }
-    /// From a format with at least one argument. A text alone is never read as a format.
+    /// From a format with at least one argument. A text alone, or with a flag, is never read as a format.
     template <typename First, typename... Rest>
     CVYXString(const wchar_t* format, const First& first, const Rest&... rest) {
-        static_assert(!std::is_same_v<First, bool>, "To copy a text, pass the text alone.");
         Format(format, first, rest...);
     }
 
     CVYXString& operator=(const wchar_t* text);
-    /// Converts from the system code page. Text that is not valid there gives the empty string.
-    void AssignMultiByte(const char* text);
+    /// Converts from the system code page. Text that is not valid there gives the empty string. The flag changes
+    /// nothing.
+    void AssignMultiByte(const char* text, bool unused = false);
     /// Replaces the text, and returns its length. After a formatting error that is negative and the string empty.
     template <typename... Arguments>
     int Format(const wchar_t* format, const Arguments&... arguments) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/criticalsection.h"
+#include "foundation/queuelock.h"
 
 #include <atomic>
 #include <memory>
@@ -16,7 +17,7 @@ public:
     T& Get(Create create) {
         if (T* instance = Peek())
             return *instance;
-        const std::lock_guard lock(creationLock_);
+        const QueueLock::Guard lock(creationLock_);
         if (!Peek())
             instance_.store(create().release(), std::memory_order_release);
         return *Peek();
@@ -34,5 +35,5 @@ public:
 
 private:
     std::atomic<T*> instance_ = nullptr;
-    SlimLock creationLock_;
+    QueueLock creationLock_;
 };

@@ -41,6 +41,23 @@ TEST(Timer, MeasuresTheClockWhenWindowsRecordedNone) {
     EXPECT_EQ(ProcessAffinity(), affinity);
 }
 
+TEST(Timer, LeavesAProcessAloneThatRunsOnlyOnTheFirstProcessor) {
+    static int changes = 0;
+    const sim::ScopedRedirect query(
+        "GetProcessAffinityMask", +[](HANDLE, DWORD_PTR* process, DWORD_PTR* system) -> BOOL {
+            *process = 1;
+            *system = 3;
+            return TRUE;
+        });
+    const sim::ScopedRedirect change(
+        "SetProcessAffinityMask", +[](HANDLE, DWORD_PTR) -> BOOL { return ++changes, TRUE; });
+    {
+        CDrvTimer timer;
+        timer.Start(true);
+    }
+    EXPECT_EQ(changes, 0);
+}
+
 TEST(WindowsVersion, IsTheNewestThatTheSystemReachesUntilReleased) {
     static std::pair<DWORD, DWORD> system;
     const sim::ScopedRedirect verify(

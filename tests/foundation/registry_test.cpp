@@ -51,6 +51,8 @@ TEST(RegistryKey, MovesThroughTheTree) {
     ASSERT_TRUE(key.EnumSubKeys(names));
     EXPECT_THAT(std::vector(names.begin(), names.end()), testing::ElementsAre(L"A", L"C"));
     EXPECT_TRUE(key.SubKeyExists(L"A\\B"));
+    EXPECT_FALSE(key.ChangeKey(L""));
+    EXPECT_EQ(FullPath(key), L"HKEY_CURRENT_USER\\Software\\Brevan") << "an empty path leaves the key where it was";
 
     ASSERT_TRUE(key.ChangeKey(L"A\\B") && key.ChangeKey(L"..\\..\\C"));
     EXPECT_EQ(FullPath(key), L"HKEY_CURRENT_USER\\Software\\Brevan\\C");
@@ -152,6 +154,8 @@ TEST(SettingsCatalogue, AnswersDeclaredDwordsAsTheyWereAtItsCreation) {
     EXPECT_EQ(controls.GetValue(Driver, L"REGISTERPowerRequest", 7), 0);
     EXPECT_EQ(controls.GetValue(Driver, L"Undeclared", 7), 7);
     EXPECT_EQ(controls.GetValue64(Debug, L"TraceCategories_15", 7), -1);
+    EXPECT_EQ(controls.GetValue(Debug, L"TraceCategories_15", 7), -1);
+    EXPECT_EQ(controls.GetValue(Debug, L"", 7), 7);
     EXPECT_EQ(controls.GetValue(DirectX, L"AllowDalvoUndLargerThanResolution", 7), 1);
     EXPECT_EQ(controls.GetValue(Gpu, L"Processing", 7), 7);
     EXPECT_EQ(controls.GetValue(SettingsSection{26}, L"Debug", 7), 7);

@@ -78,6 +78,12 @@ TEST(String, EditsStayInsideTheText) {
     text.DropRight(9);
     EXPECT_STREQ(text.c_str(), L"");
     EXPECT_TRUE(CVYXString(static_cast<const wchar_t*>(nullptr)).IsEmpty());
+    EXPECT_STREQ(CVYXString(L"%d", false).c_str(), L"%d") << "a text with the flag is not a format";
+
+    CVYXString empty;
+    empty += CVYXString();
+    EXPECT_EQ(empty.Size(), 1);
+    EXPECT_STREQ(empty.c_str(), L"");
 }
 
 TEST(String, MayBeItsOwnArgument) {

@@ -110,8 +110,11 @@ TEST_F(TraceLog, SavesClearsAndDetaches) {
     EXPECT_EQ(test::ReadBytes(folder.Path() / L"ring.vym"),
               std::string(reinterpret_cast<const char*>(&ring), ring.header.totalSize));
 
+    TraceRingHeader cleared = ring.header;
+    cleared.writeOffset = kFirstRecord;
     log.Clear();
     EXPECT_EQ(ring.records[0].code, 0U);
+    EXPECT_EQ(std::memcmp(&ring.header, &cleared, sizeof cleared), 0) << "clearing leaves the rest of the header";
     EXPECT_EQ(log.DetachBuffer(), 0);
     EXPECT_EQ(log.DetachBuffer(), 1);
     log.Trace(provider, 100);
@@ -131,6 +134,19 @@ TEST_F(TraceLog, AnErrorRecordKeepsAndTracesOnlyItsFirstError) {
     EXPECT_EQ(ring.records[0].identity, ErrorBlock::kIdentity);
     EXPECT_EQ(ring.records[0].fields[1].value, 3U);
     EXPECT_EQ(ring.records[1].timeStamp, 0U);
+}
+
+TEST_F(TraceLog, AnErrorRecordIsNotTracedWhenQuietOrWhenTheSwitchIsOff) {
+    ASSERT_EQ(Attach(), 0);
+    CError unswitched({2801, 1});
+    CLog::Instance().SetSwitch(TraceSwitch::Errors, true);
+    CError quiet;
+    quiet.Merge(ErrorBlock{.quiet = 1});
+    quiet.SetError({2802, 2});
+
+    EXPECT_EQ(unswitched.Id(), (ErrorId{2801, 1}));
+    EXPECT_EQ(quiet.Id(), (ErrorId{2802, 2}));
+    EXPECT_EQ(ring.header.writeOffset, kFirstRecord);
 }
 
 TEST(TraceProvider, NeverTakesTheSequenceZero) {
