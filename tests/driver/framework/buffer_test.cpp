@@ -223,7 +223,8 @@ TEST_F(Buffer, MovesDataAndFollowsAMovedChild) {
 TEST_F(Buffer, AnUnknownNumberIsAnError) {
     const std::int64_t system = sim::DriverNumber(system_);
     std::int64_t answer = 0;
-    for (const CommandCode code : {CommandCode::BufferInquire, CommandCode::BufferControl, CommandCode::BufferCopy}) {
+    for (const CommandCode code : {CommandCode::BufferInquire, CommandCode::BufferControl, CommandCode::BufferCopy,
+                                   CommandCode::Command0237, CommandCode::Command020F}) {
         for (const std::int64_t number : {-1, 0, 77}) {
             sim::SendRawCommand(sim::Command(code, system).Object(1, number).Integers(V_SIZE_X).Pointer(&answer));
             const sim::HostError error = sim::FetchModuleError(system);

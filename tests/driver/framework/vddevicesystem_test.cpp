@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "driver/framework/continuousgrablibrary.h"
+#include "driver/kernel/threadrecords.h"
 #include "foundation/clog.h"
+#include "sim/common/patch.h"
 #include "tests/driver/framework/baresystem.h"
 
 namespace {
@@ -181,6 +183,10 @@ TEST_F(DeviceSystem, ComputesRatesWithoutDividingByZero) {
     digitizer_.SetIndexedState(
         {.frameCount = 60, .rateFrameCount = 59, .firstTimeStamp = 5, .lastTimeStamp = 24, .frequency = 10});
     EXPECT_EQ(InquireDigitizer(V_PROCESS_FRAME_RATE, -1.0), 30.0);
+    // A board that gives no tick frequency.
+    digitizer_.SetIndexedState(
+        {.frameCount = 62, .rateFrameCount = 61, .firstTimeStamp = 5, .lastTimeStamp = 26, .frequency = 0});
+    EXPECT_EQ(InquireDigitizer(V_PROCESS_FRAME_RATE, -1.0), 0.0);
 }
 
 TEST_F(DeviceSystem, AnUnknownDigitizerIsAnError) {
@@ -198,6 +204,67 @@ TEST_F(DeviceSystem, AnUnknownDigitizerIsAnError) {
         operation();
         EXPECT_EQ(TakeError(), errors::InvalidDigitizerId) << "operation " << &operation - operations;
     }
+}
+
+/// Answers every kernel request at once and keeps the code and context of each.
+class KernelLog {
+public:
+    KernelLog() { requests_.clear(); }
+
+    static void SetContextToGive(std::uint64_t context) { contextToGive_ = context; }
+    static const std::vector<std::pair<DWORD, std::uint64_t>>& Requests() { return requests_; }
+
+private:
+    static BOOL Answer(HANDLE, DWORD code, void* input, DWORD, void*, DWORD, DWORD*, OVERLAPPED*) {
+        auto& record = *static_cast<KernelRequestRecord*>(input);
+        if (code == IOCTL_CONTEXT_ALLOC) {
+            record.contextId = contextToGive_;
+        }
+        requests_.emplace_back(code, record.contextId);
+        return TRUE;
+    }
+
+    static inline std::vector<std::pair<DWORD, std::uint64_t>> requests_;
+    static inline std::uint64_t contextToGive_ = 0;
+    const sim::ScopedRedirect<decltype(Answer)> redirect_{"DeviceIoControl", Answer};
+};
+
+TEST_F(DeviceSystem, AProcessHandlerThatCannotBeMadeLeavesNoKernelContext) {
+    const KernelLog kernel;
+    const sim::ScopedRedirect noEvents(
+        "CreateEventW", +[](SECURITY_ATTRIBUTES*, BOOL, BOOL, const wchar_t*) -> HANDLE { return nullptr; });
+    constexpr std::uint64_t kContext = 0x51;
+    const struct {
+        std::uint64_t context;
+        ErrorId error;
+        std::vector<std::pair<DWORD, std::uint64_t>> requests;
+    } cases[] = {
+        {0, errors::ThreadResourcesUnavailable, {{IOCTL_CONTEXT_ALLOC, 0}}},
+        {kContext, errors::InsufficientHostMemory, {{IOCTL_CONTEXT_ALLOC, kContext}, {IOCTL_CONTEXT_FREE, kContext}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.context);
+        KernelLog::SetContextToGive(c.context);
+        const std::size_t before = KernelLog::Requests().size();
+        system_.CreateProcessHandler(digitizer_, V_INFINITE, thread_);
+        EXPECT_EQ(TakeError(), c.error);
+        EXPECT_EQ(digitizer_.ProcessHandler(), nullptr);
+        EXPECT_THAT(std::vector(KernelLog::Requests().begin() + before, KernelLog::Requests().end()),
+                    testing::ElementsAreArray(c.requests));
+    }
+}
+
+TEST_F(DeviceSystem, QueuesNoGrabForABufferWhoseRootIsGone) {
+    const KernelLog kernel;
+    VDBufferInfo orphan(&system_);
+    orphan.descriptor.sizeX = 64;
+    orphan.descriptor.sizeY = 16;
+    orphan.descriptor.hostVisibleId = 0x1234;
+    orphan.descriptor.rootNumber = 9;
+    orphan.SetFlag(true);
+    system_.QueueGrabBuffer(nullptr, orphan, 1, 1, {}, {}, thread_);
+    EXPECT_THAT(KernelLog::Requests(), testing::IsEmpty());
+    EXPECT_EQ(TakeError(), ErrorId{});
 }
 
 TEST_F(DeviceSystem, EndsAContinuousGrabByItselfWhenItsTriggerLeadsBackToSoftware) {
