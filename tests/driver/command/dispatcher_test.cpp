@@ -136,9 +136,12 @@ TEST_F(Dispatcher, ReachesNoSystemByANumberThatNamesNone) {
 }
 
 TEST_F(Dispatcher, SkipsTheCommandsOfAMaskedThreadObject) {
-    VDVyxThreadContext& object = *driver.GetThreadContext(1)->CurrentThreadObject();
+    Thread& thread = *driver.GetThreadContext(1);
+    VDVyxThreadContext& object = *thread.CurrentThreadObject();
     object.enableMask = 2;
     EXPECT_EQ(Send(Control(1)), 1);
+    thread.SetError(errors::InvalidControlValue);
+    EXPECT_EQ(Send(Control(1)), 2) << "a skipped command does not clear the error";
     object.enableMask = 1;
 }
 

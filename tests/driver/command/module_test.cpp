@@ -10,6 +10,7 @@
 
 #include "driver/command/exports.h"
 #include "driver/kernel/requestcodes.h"
+#include "driver/kernel/threadrecords.h"
 #include "foundation/errors.h"
 #include "foundation/scopeguard.h"
 #include "foundation/uniquehandle.h"
@@ -190,34 +191,65 @@ TEST_F(Module, AllocatesNothingOnTheWayOfACommand) {
 }
 
 TEST_F(Module, FreesTheObjectsOfOtherThreadsWithoutBorrowingTheirOverlappedRecords) {
+    struct Use {
+        DWORD code;
+        std::uint32_t operation; ///< Of an event registration.
+        DWORD thread;
+        OVERLAPPED* overlapped;
+    };
     static std::mutex lock;
-    static std::map<OVERLAPPED*, std::set<DWORD>> users;
+    static std::vector<Use> uses;
     static decltype(DeviceIoControl)* send;
     send = sim::RedirectImport(
         sim::LoadModule(), "DeviceIoControl",
         +[](HANDLE device, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize, DWORD* size, OVERLAPPED* io) {
-            if (code == IOCTL_CONTEXT_ALLOC || code == IOCTL_CONTEXT_FREE) {
+            if (code == IOCTL_CONTEXT_ALLOC || code == IOCTL_CONTEXT_FREE || code == IOCTL_EVENT_REGISTER) {
+                const auto operation =
+                    code == IOCTL_EVENT_REGISTER
+                        ? static_cast<std::uint32_t>(static_cast<EventRegisterRecord*>(in)->operation)
+                        : 0;
                 const std::lock_guard guard(lock);
-                users[io].insert(GetCurrentThreadId());
+                uses.push_back({code, operation, GetCurrentThreadId(), io});
             }
             return send(device, code, in, inSize, out, outSize, size, io);
         });
+    // The other thread's grab registers its thread object's event, which the system free must take back.
+    sim::SetBoards({{.waitsInGrabRequest = true}});
     VyxSystem system = AllocSystem();
-    users.clear();
+    VyxDigitizer digitizer = AllocDigitizer(system);
+    VyxBuffer buffer = AllocGrabBuffer(system, 64, 64);
+    uses.clear();
     test::Latch linked(1), freed(1);
+    DWORD otherThread = 0;
     const std::jthread other([&] {
-        VsysInquire(system, V_MEMORY_SIZE);
+        otherThread = GetCurrentThreadId();
+        VdigGrab(digitizer, buffer);
+        EXPECT_TRUE(test::NoError());
         linked.count_down();
         freed.wait();
     });
     linked.wait();
+    buffer.Reset();
+    digitizer.Reset();
     system.Reset();
     freed.count_down();
+
     const std::lock_guard guard(lock);
+    std::map<OVERLAPPED*, std::set<DWORD>> users;
+    for (const Use& use : uses) {
+        users[use.overlapped].insert(use.thread);
+    }
     EXPECT_THAT(users, AllOf(SizeIs(Ge(2U)), Each(Pair(_, SizeIs(1)))));
+    const auto eventRegistration = [](std::uint32_t operation, DWORD thread) {
+        return AllOf(Field(&Use::code, IOCTL_EVENT_REGISTER), Field(&Use::operation, operation),
+                     Field(&Use::thread, thread));
+    };
+    EXPECT_THAT(
+        uses, AllOf(Contains(eventRegistration(1, otherThread)), Contains(eventRegistration(0, GetCurrentThreadId()))));
 }
 
 TEST_F(Module, DropsAThreadsFirstCommandWhenItNamesNoSystem) {
+    EXPECT_EQ(sim::SendRawCommand(Command(ReleaseThreadContext)), 0xBAD);
     EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 5)), 0xBAD);
     EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 0)), 1);
     EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 5)), 1);
@@ -256,9 +288,14 @@ TEST_F(Module, ReportsAFailedRequestToItsOwnThreadOnly) {
         const sim::HostError error = sim::FetchModuleError(1);
         EXPECT_EQ(error.code, 2836);
         EXPECT_THAT(error.subCodes, ElementsAre(2, 6, 0));
-        const std::wstring lead = L"Control code: 2566, returned Error: 0x1f ";
-        EXPECT_EQ(error.subMessages[1].substr(0, lead.size()), lead);
-        EXPECT_GT(error.subMessages[1].size(), lead.size()) << "Windows' own message follows";
+        EXPECT_EQ(error.message, L"Unexpected Error:");
+        EXPECT_EQ(error.subMessages[0], L"DeviceIoControl failed.");
+        wchar_t windowsText[kErrorTextLength] = {};
+        ASSERT_NE(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_GEN_FAILURE,
+                                 0, windowsText, std::size(windowsText), nullptr),
+                  0U);
+        EXPECT_EQ(error.subMessages[1], L"Control code: 2566, returned Error: 0x1f " + std::wstring(windowsText));
+        EXPECT_EQ(error.subMessages[2], L"");
     }
 }
 
