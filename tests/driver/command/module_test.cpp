@@ -276,6 +276,26 @@ TEST_F(Module, GivesThreadsThatRaceForTheFirstCommandOneDriverAndAContextEach) {
     EXPECT_THAT(std::set(addresses.begin(), addresses.end()), AllOf(SizeIs(kThreads), Not(Contains(0))));
 }
 
+TEST_F(Module, BuildsAndFreesSystemsWhileAnotherThreadLinksToAndLeavesItsOwn) {
+    // Linking and leaving take the global lock and then the system list's; building and freeing a system must not
+    // hold them the other way round.
+    sim::SetBoards({{}, {}});
+    const VyxSystem kept = AllocSystem(V_DEV0);
+    ASSERT_TRUE(kept);
+    constexpr std::int64_t kKeptNumber = 1;
+    std::atomic<bool> done = false;
+    const std::jthread other([&] {
+        while (!done) {
+            EXPECT_NE(ThreadContextAddress(kKeptNumber), 0);
+            sim::SendRawCommand(Command(ReleaseThreadContext));
+        }
+    });
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(AllocSystem(V_DEV1));
+    }
+    done = true;
+}
+
 TEST_F(Module, ReportsAFailedRequestToItsOwnThreadOnly) {
     const VyxSystem system = AllocSystem();
     for (const bool pending : {false, true}) {
