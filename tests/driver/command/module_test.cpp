@@ -137,6 +137,25 @@ TEST_F(Module, AnswersWithoutABoardAndUnloads) {
     EXPECT_EQ(GetModuleHandleW(L"vyxtarvikhd.dll"), nullptr);
 }
 
+TEST_F(Module, AnswersNotSupportedWhileItCannotMakeTheDriverAndTriesAgainNextTime) {
+    // The module's operator new ends in this import. The first allocation is the driver's; the exception machinery
+    // that follows needs the next ones.
+    static std::atomic<bool> failNext;
+    static const DWORD testThread = GetCurrentThreadId();
+    sim::RedirectImport(
+        sim::LoadModule(), "malloc", +[](std::size_t size) {
+            return GetCurrentThreadId() == testThread && failNext.exchange(false) ? nullptr : std::malloc(size);
+        });
+    double version = 0;
+    Command inquire = Command(DriverInquire).Integers(V_DRIVER_VERSION, 0).Pointer(&version);
+    failNext = true;
+    EXPECT_EQ(sim::SendRawCommand(inquire), 0xFFFF);
+    EXPECT_EQ(version, 0.0);
+    EXPECT_FALSE(failNext);
+    EXPECT_EQ(sim::SendRawCommand(inquire), 1);
+    EXPECT_EQ(version, 10.0);
+}
+
 TEST_F(Module, KeepsNoHandleOfAFreedSystemOrOfItsThreads) {
     ASSERT_TRUE(AllocSystem());
     const int handles = test::CountHandles();
