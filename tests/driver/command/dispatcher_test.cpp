@@ -145,6 +145,21 @@ TEST_F(Dispatcher, SkipsTheCommandsOfAMaskedThreadObject) {
     object.enableMask = 1;
 }
 
+TEST_F(Dispatcher, EndsACommandOfASynchronousThreadObjectWithAWaitUnlessItOnlyChecks) {
+    EXPECT_CALL(*system, SystemControl).Times(3);
+    VDVyxThreadContext& object = *driver.GetThreadContext(1)->CurrentThreadObject();
+    const auto waitsAfter = [&](Command command) {
+        sim::ClearRequestLog();
+        Send(std::move(command));
+        return sim::RequestCount(IOCTL_CONTEXT_INQUIRE);
+    };
+    EXPECT_EQ(waitsAfter(Control(1)), 0U);
+    object.mode = V_SYNCHRONOUS;
+    EXPECT_EQ(waitsAfter(Control(1).Flags(command_flag::kCheckOnly)), 0U);
+    EXPECT_EQ(waitsAfter(Control(1)), 1U);
+    object.mode = V_ASYNCHRONOUS;
+}
+
 TEST_F(Dispatcher, GuardsTheExtendedGroups) {
     constexpr int kOpen = 10 + 24 + 1 + 3;
     EXPECT_EQ(CountOtherCommands(), kOpen);
