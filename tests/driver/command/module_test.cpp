@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "driver/kernel/threadrecords.h"
 #include "foundation/errors.h"
 #include "foundation/scopeguard.h"
+#include "foundation/tracering.h"
 #include "foundation/uniquehandle.h"
 #include "sim/board/control.h"
 #include "sim/board/messageboxes.h"
@@ -349,6 +351,24 @@ TEST_F(Module, SavesTheTraceLogWithEachErrorWhenAskedTo) {
     FailWith(system, errors::GrabOverrun);
     EXPECT_THAT(FileNamesIn(folder),
                 UnorderedElementsAre(L"VyxDriverLog_Err2818_SubErr4_000.vym", L"VyxDriverLog_Err2821_SubErr1_001.vym"));
+
+    // Each save is marked in the ring by a record of the module's own, though no switch is on.
+    const auto marks = [&](const wchar_t* name) {
+        const std::string ring = test::ReadBytes(folder.Path() / name);
+        TraceRingHeader header{};
+        std::memcpy(&header, ring.data(), sizeof header);
+        int count = 0;
+        for (std::size_t offset = sizeof header; offset + sizeof(CLogRecord) <= header.writeOffset;
+             offset += sizeof(CLogRecord)) {
+            CLogRecord record{};
+            std::memcpy(static_cast<void*>(&record), ring.data() + offset, sizeof record);
+            constexpr std::uint32_t kModuleIdentity = 2 << 6 | 1 << 12;
+            count += record.code == 7 && record.identity == kModuleIdentity;
+        }
+        return count;
+    };
+    EXPECT_EQ(marks(L"VyxDriverLog_Err2818_SubErr4_000.vym"), 1);
+    EXPECT_EQ(marks(L"VyxDriverLog_Err2821_SubErr1_001.vym"), 2);
 }
 
 TEST_F(Module, StopsOnTheErrorThatTheDebugSettingsName) {
