@@ -17,6 +17,7 @@ struct LocalMemoryDeleter {
 
 CVYXString DescribeFailedRequest(DWORD code, DWORD windowsError) {
     CVYXString text(L"Control code: %d, returned Error: 0x%x ", KernelRequestFunction(code), windowsError);
+    // The system's message may be of any length; the error keeps what fits of the whole text.
     wchar_t* message = nullptr;
     if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, windowsError, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr) != 0) {
