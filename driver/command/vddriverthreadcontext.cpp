@@ -1,7 +1,7 @@
 #include "driver/command/vddriverthreadcontext.h"
 
 #include <algorithm>
-#include <iterator>
+#include <memory>
 #include <new>
 
 #include "driver/command/vddevicedriver.h"
@@ -11,11 +11,17 @@
 
 namespace {
 
+struct LocalMemoryDeleter {
+    void operator()(wchar_t* text) const { LocalFree(text); }
+};
+
 CVYXString DescribeFailedRequest(DWORD code, DWORD windowsError) {
     CVYXString text(L"Control code: %d, returned Error: 0x%x ", KernelRequestFunction(code), windowsError);
-    wchar_t message[kErrorTextLength];
-    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, windowsError, 0, message,
-                       std::size(message), nullptr) != 0) {
+    // The system's message may be of any length; the error keeps what fits of the whole text.
+    wchar_t* message = nullptr;
+    if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, windowsError, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr) != 0) {
+        const std::unique_ptr<wchar_t, LocalMemoryDeleter> owned(message);
         text += message;
     }
     return text;

@@ -136,10 +136,28 @@ TEST_F(Dispatcher, ReachesNoSystemByANumberThatNamesNone) {
 }
 
 TEST_F(Dispatcher, SkipsTheCommandsOfAMaskedThreadObject) {
-    VDVyxThreadContext& object = *driver.GetThreadContext(1)->CurrentThreadObject();
+    Thread& thread = *driver.GetThreadContext(1);
+    VDVyxThreadContext& object = *thread.CurrentThreadObject();
     object.enableMask = 2;
     EXPECT_EQ(Send(Control(1)), 1);
+    thread.SetError(errors::InvalidControlValue);
+    EXPECT_EQ(Send(Control(1)), 2) << "a skipped command does not clear the error";
     object.enableMask = 1;
+}
+
+TEST_F(Dispatcher, EndsACommandOfASynchronousThreadObjectWithAWaitUnlessItOnlyChecks) {
+    EXPECT_CALL(*system, SystemControl).Times(3);
+    VDVyxThreadContext& object = *driver.GetThreadContext(1)->CurrentThreadObject();
+    const auto waitsAfter = [&](Command command) {
+        sim::ClearRequestLog();
+        Send(std::move(command));
+        return sim::RequestCount(IOCTL_CONTEXT_INQUIRE);
+    };
+    EXPECT_EQ(waitsAfter(Control(1)), 0U);
+    object.mode = V_SYNCHRONOUS;
+    EXPECT_EQ(waitsAfter(Control(1).Flags(command_flag::kCheckOnly)), 0U);
+    EXPECT_EQ(waitsAfter(Control(1)), 1U);
+    object.mode = V_ASYNCHRONOUS;
 }
 
 TEST_F(Dispatcher, GuardsTheExtendedGroups) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "driver/kernel/threadrecords.h"
 #include "foundation/errors.h"
 #include "foundation/scopeguard.h"
+#include "foundation/tracering.h"
 #include "foundation/uniquehandle.h"
 #include "sim/board/control.h"
 #include "sim/board/messageboxes.h"
@@ -144,6 +146,25 @@ TEST_F(Module, AnswersWithoutABoardAndUnloads) {
     EXPECT_EQ(GetModuleHandleW(L"vyxtarvikhd.dll"), nullptr);
 }
 
+TEST_F(Module, AnswersNotSupportedWhileItCannotMakeTheDriverAndTriesAgainNextTime) {
+    // The module's operator new ends in this import. The first allocation is the driver's; the exception machinery
+    // that follows needs the next ones.
+    static std::atomic<bool> failNext;
+    static const DWORD testThread = GetCurrentThreadId();
+    sim::RedirectImport(
+        sim::LoadModule(), "malloc", +[](std::size_t size) {
+            return GetCurrentThreadId() == testThread && failNext.exchange(false) ? nullptr : std::malloc(size);
+        });
+    double version = 0;
+    Command inquire = Command(DriverInquire).Integers(V_DRIVER_VERSION, 0).Pointer(&version);
+    failNext = true;
+    EXPECT_EQ(sim::SendRawCommand(inquire), 0xFFFF);
+    EXPECT_EQ(version, 0.0);
+    EXPECT_FALSE(failNext);
+    EXPECT_EQ(sim::SendRawCommand(inquire), 1);
+    EXPECT_EQ(version, 10.0);
+}
+
 TEST_F(Module, KeepsNoHandleOfAFreedSystemOrOfItsThreads) {
     ASSERT_TRUE(AllocSystem());
     const int handles = test::CountHandles();
@@ -198,31 +219,61 @@ TEST_F(Module, AllocatesNothingOnTheWayOfACommand) {
 }
 
 TEST_F(Module, FreesTheObjectsOfOtherThreadsWithoutBorrowingTheirOverlappedRecords) {
+    struct Use {
+        DWORD code;
+        std::uint32_t operation; ///< Of an event registration.
+        DWORD thread;
+        OVERLAPPED* overlapped;
+    };
     static std::mutex lock;
-    static std::map<OVERLAPPED*, std::set<DWORD>> users;
+    static std::vector<Use> uses;
     static decltype(DeviceIoControl)* send;
     send = sim::RedirectImport(
         sim::LoadModule(), "DeviceIoControl",
         +[](HANDLE device, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize, DWORD* size, OVERLAPPED* io) {
-            if (code == IOCTL_CONTEXT_ALLOC || code == IOCTL_CONTEXT_FREE) {
+            if (code == IOCTL_CONTEXT_ALLOC || code == IOCTL_CONTEXT_FREE || code == IOCTL_EVENT_REGISTER) {
+                const auto operation =
+                    code == IOCTL_EVENT_REGISTER
+                        ? static_cast<std::uint32_t>(static_cast<EventRegisterRecord*>(in)->operation)
+                        : 0;
                 const std::lock_guard guard(lock);
-                users[io].insert(GetCurrentThreadId());
+                uses.push_back({code, operation, GetCurrentThreadId(), io});
             }
             return send(device, code, in, inSize, out, outSize, size, io);
         });
+    // The other thread's grab registers its thread object's event, which the system free must take back.
+    sim::SetBoards({{.waitsInGrabRequest = true}});
     VyxSystem system = AllocSystem();
-    users.clear();
+    VyxDigitizer digitizer = AllocDigitizer(system);
+    VyxBuffer buffer = AllocGrabBuffer(system, 64, 64);
+    uses.clear();
     test::Latch linked(1), freed(1);
+    DWORD otherThread = 0;
     const std::jthread other([&] {
-        VsysInquire(system, V_MEMORY_SIZE);
+        otherThread = GetCurrentThreadId();
+        VdigGrab(digitizer, buffer);
+        EXPECT_TRUE(test::NoError());
         linked.count_down();
         freed.wait();
     });
     linked.wait();
+    buffer.Reset();
+    digitizer.Reset();
     system.Reset();
     freed.count_down();
+
     const std::lock_guard guard(lock);
+    std::map<OVERLAPPED*, std::set<DWORD>> users;
+    for (const Use& use : uses) {
+        users[use.overlapped].insert(use.thread);
+    }
     EXPECT_THAT(users, AllOf(SizeIs(Ge(2U)), Each(Pair(_, SizeIs(1)))));
+    const auto eventRegistration = [](std::uint32_t operation, DWORD thread) {
+        return AllOf(Field(&Use::code, IOCTL_EVENT_REGISTER), Field(&Use::operation, operation),
+                     Field(&Use::thread, thread));
+    };
+    EXPECT_THAT(
+        uses, AllOf(Contains(eventRegistration(1, otherThread)), Contains(eventRegistration(0, GetCurrentThreadId()))));
 }
 
 TEST_F(Module, FreeingASystemFreesItsOwnDefaultObjectsOnly) {
@@ -252,6 +303,7 @@ TEST_F(Module, FreeingASystemFreesItsOwnDefaultObjectsOnly) {
 }
 
 TEST_F(Module, DropsAThreadsFirstCommandWhenItNamesNoSystem) {
+    EXPECT_EQ(sim::SendRawCommand(Command(ReleaseThreadContext)), 0xBAD);
     EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 5)), 0xBAD);
     EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 0)), 1);
     EXPECT_EQ(sim::SendRawCommand(Command(Command1805, 5)), 1);
@@ -278,6 +330,26 @@ TEST_F(Module, GivesThreadsThatRaceForTheFirstCommandOneDriverAndAContextEach) {
     EXPECT_THAT(std::set(addresses.begin(), addresses.end()), AllOf(SizeIs(kThreads), Not(Contains(0))));
 }
 
+TEST_F(Module, BuildsAndFreesSystemsWhileAnotherThreadLinksToAndLeavesItsOwn) {
+    // Linking and leaving take the global lock and then the system list's; building and freeing a system must not
+    // hold them the other way round.
+    sim::SetBoards({{}, {}});
+    const VyxSystem kept = AllocSystem(V_DEV0);
+    ASSERT_TRUE(kept);
+    constexpr std::int64_t kKeptNumber = 1;
+    std::atomic<bool> done = false;
+    const std::jthread other([&] {
+        while (!done) {
+            EXPECT_NE(ThreadContextAddress(kKeptNumber), 0);
+            sim::SendRawCommand(Command(ReleaseThreadContext));
+        }
+    });
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(AllocSystem(V_DEV1));
+    }
+    done = true;
+}
+
 TEST_F(Module, ReportsAFailedRequestToItsOwnThreadOnly) {
     const VyxSystem system = AllocSystem();
     for (const bool pending : {false, true}) {
@@ -290,9 +362,14 @@ TEST_F(Module, ReportsAFailedRequestToItsOwnThreadOnly) {
         const sim::HostError error = sim::FetchModuleError(1);
         EXPECT_EQ(error.code, 2836);
         EXPECT_THAT(error.subCodes, ElementsAre(2, 6, 0));
-        const std::wstring lead = L"Control code: 2566, returned Error: 0x1f ";
-        EXPECT_EQ(error.subMessages[1].substr(0, lead.size()), lead);
-        EXPECT_GT(error.subMessages[1].size(), lead.size()) << "Windows' own message follows";
+        EXPECT_EQ(error.message, L"Unexpected Error:");
+        EXPECT_EQ(error.subMessages[0], L"DeviceIoControl failed.");
+        wchar_t windowsText[kErrorTextLength] = {};
+        ASSERT_NE(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_GEN_FAILURE,
+                                 0, windowsText, std::size(windowsText), nullptr),
+                  0U);
+        EXPECT_EQ(error.subMessages[1], L"Control code: 2566, returned Error: 0x1f " + std::wstring(windowsText));
+        EXPECT_EQ(error.subMessages[2], L"");
     }
 }
 
@@ -307,6 +384,24 @@ TEST_F(Module, SavesTheTraceLogWithEachErrorWhenAskedTo) {
     FailWith(system, errors::GrabOverrun);
     EXPECT_THAT(FileNamesIn(folder),
                 UnorderedElementsAre(L"VyxDriverLog_Err2818_SubErr4_000.vym", L"VyxDriverLog_Err2821_SubErr1_001.vym"));
+
+    // Each save is marked in the ring by a record of the module's own, though no switch is on.
+    const auto marks = [&](const wchar_t* name) {
+        const std::string ring = test::ReadBytes(folder.Path() / name);
+        TraceRingHeader header{};
+        std::memcpy(&header, ring.data(), sizeof header);
+        int count = 0;
+        for (std::size_t offset = sizeof header; offset + sizeof(CLogRecord) <= header.writeOffset;
+             offset += sizeof(CLogRecord)) {
+            CLogRecord record{};
+            std::memcpy(static_cast<void*>(&record), ring.data() + offset, sizeof record);
+            constexpr std::uint32_t kModuleIdentity = 2 << 6 | 1 << 12;
+            count += record.code == 7 && record.identity == kModuleIdentity;
+        }
+        return count;
+    };
+    EXPECT_EQ(marks(L"VyxDriverLog_Err2818_SubErr4_000.vym"), 1);
+    EXPECT_EQ(marks(L"VyxDriverLog_Err2821_SubErr1_001.vym"), 2);
 }
 
 TEST_F(Module, StopsOnTheErrorThatTheDebugSettingsName) {

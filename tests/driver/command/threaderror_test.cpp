@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "driver/command/vddevicedriver.h"
+#include "foundation/clog.h"
+#include "sim/board/control.h"
+#include "tests/support/simulation.h"
 
 namespace {
 
@@ -69,6 +72,47 @@ TEST_F(ThreadErrors, OfOtherModulesUseTheStoredTextsEvenAfterAClear) {
     thread.ClearError();
     thread.SetError(10002, 0, 1);
     EXPECT_THAT(Texts(), ElementsAre(L"main", L"", L"two", L""));
+}
+
+/// The trace log needs the host, which keeps the ring as a buffer of its own.
+class ErrorTrace : public test::Simulation {
+protected:
+    ErrorTrace() {
+        EXPECT_EQ(CLog::Instance().AttachBuffer(ring, ring->totalSize), 0);
+        CLog::Instance().Clear();
+        CLog::Instance().SetSwitch(TraceSwitch::Errors, true);
+    }
+
+    ~ErrorTrace() override {
+        thread.ClearError();
+        CLog::Instance().SetSwitch(TraceSwitch::Errors, false);
+        CLog::Instance().DetachBuffer();
+    }
+
+    std::vector<std::uint64_t> Summary(int index) const {
+        const CLogRecord& record = reinterpret_cast<const CLogRecord*>(ring + 1)[index];
+        const auto& [first, second, third] = record.fields;
+        return {record.identity, record.code, first.tag, first.value, second.tag, second.value, third.tag, third.value};
+    }
+
+    std::size_t RecordCount() const { return (ring->writeOffset - sizeof *ring) / sizeof(CLogRecord); }
+
+    TraceRingHeader* const ring = static_cast<TraceRingHeader*>(const_cast<void*>(sim::TraceRing()));
+    VDDriverThreadContext& thread = *GetCallingThreadContext(0);
+};
+
+TEST_F(ErrorTrace, MarksOnlyTheFirstErrorAndItsClear) {
+    constexpr std::uint64_t kContextIdentity = 119 << 12 | 1 << 6;
+    thread.ClearError();
+    thread.SetError(2805, 3, 9);
+    thread.SetError(2806, 1);
+    thread.ClearError();
+    thread.ClearError();
+
+    ASSERT_EQ(RecordCount(), 2U);
+    EXPECT_THAT(Summary(0), ElementsAre(kContextIdentity, 2, Tag("ERRC"), 2805, Tag("ESUB"), 3, kUnusedTag, 0));
+    EXPECT_THAT(Summary(1), ElementsAre(kContextIdentity, 3, Tag("ERRC"), 2805, Tag("ESUB"), 2, kUnusedTag, 0))
+        << "a clear shows the number of sub-codes";
 }
 
 } // namespace
