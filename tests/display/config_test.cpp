@@ -1,3 +1,4 @@
+#include "display/vyxdx/d3d9/vd3d9base.h"
 #include "display/vyxdx/head/randominrange.h"
 #include "foundation/cregistrykey.h"
 #include "sim/common/patch.h"
@@ -59,6 +60,13 @@ TEST_F(Config, StaysAsItIsForThoseWhoHoldIt) {
 
     EXPECT_EQ(VersionFor(9), Direct3D9);
     EXPECT_EQ(inUse->versionInUse, DirectDraw7);
+}
+
+TEST_F(Config, ReleasesTheDirect3DEntryWithIt) {
+    const auto entry = VD3D9Base::Instance();
+    DirectXConfig::Instance();
+    DirectXConfig::Release();
+    EXPECT_NE(VD3D9Base::Instance(), entry);
 }
 
 // Needs a process of its own, in which nothing has been drawn yet.

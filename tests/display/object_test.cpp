@@ -1,3 +1,4 @@
+#include "display/vyxdx/ddraw7/vddraw7caps.h"
 #include "display/vyxdx/ddrawbase/vddrawbaseclipper.h"
 #include "display/vyxdx/head/vbrv0service.h"
 #include "host/windowplacement.h"
@@ -208,6 +209,31 @@ TEST_F(DisplayObject, FreesTheSurfacesThatOutliveIt) {
     EXPECT_FALSE(part->Valid());
     EXPECT_EQ(dropped->GetDisplayObject(), nullptr);
     EXPECT_EQ(clipper.GetStatus(), NoDisplayObject);
+}
+
+TEST_F(DisplayObject, KeepsThePrimarySurfaceFirst) {
+    Open();
+    VDirectXSurface& primary = *Object().GetPrimarySurface();
+    const Surface first = Make(kInSystemMemory | kBgr32);
+    const Surface second = Make(kInSystemMemory | kBgr32);
+    const Surface part = first->CreateSubSurface(0, 0, 2, 2);
+
+    EXPECT_EQ(display_->UnassociateSurface(primary), Ok);
+    EXPECT_EQ(display_->UnassociateSurface(*part), NotInTable);
+    EXPECT_EQ(display_->AssociateSurface(primary), Ok);
+    EXPECT_EQ(display_->AssociateSurface(*second), Ok);
+    EXPECT_THAT(display_->GetSurfaces(), testing::ElementsAre(&primary, first.get(), second.get()));
+}
+
+TEST_F(DisplayObject, TakesTheCapabilitiesOfItsLevel) {
+    const auto capsOf = [&](DirectXVersion level) -> const std::type_info& {
+        Open(level);
+        return typeid(Caps());
+    };
+    EXPECT_EQ(capsOf(DirectDraw), typeid(VDDrawBaseCaps));
+    EXPECT_EQ(capsOf(DirectDraw2), typeid(VDDrawBaseCaps));
+    EXPECT_EQ(capsOf(DirectDraw4), typeid(VDDraw4Caps));
+    EXPECT_EQ(capsOf(DirectDraw7), typeid(VDDraw7Caps));
 }
 
 class Restore : public DirectDrawTest, public testing::WithParamInterface<DirectXVersion> {};

@@ -139,6 +139,10 @@ TEST_F(Service, AChannelThatCannotOpenSaysWhy) {
     EXPECT_TRUE(trace.Saw(L"Unknown Brv0 GUID asked"));
     ChangeAdapter([](auto& adapter) { adapter.driverStatus = 1; });
     EXPECT_EQ(open(), CreationFailed);
+
+    display_->Invalidate();
+    EXPECT_EQ(open(), Ok);
+    EXPECT_EQ(VBrv0Service(nullptr, Brv0Interface::Board).GetImplementation(), nullptr);
 }
 
 TEST_F(Service, ATransferNamesTheOtherSurfaceFirst) {

@@ -103,6 +103,13 @@ TEST_F(Tracer, BracketsAnOperationWithEntryAndExit) {
     EXPECT_EQ(records[7], L";17");
 }
 
+TEST_F(Tracer, NamesTheSourceFileFromTheRootOfTheTree) {
+    StartHostTrace(trace_category::kGeneral);
+    const auto records = RecordsOf([] { TraceDisplayError("no"); });
+    const std::wstring file = Encoded(L"tests/display/tracer_test.cpp");
+    EXPECT_THAT(records.at(1), testing::StartsWith(L";" + Encoded(L"no") + L";" + file + L";" + file + L";"));
+}
+
 TEST_F(Tracer, ATableInUseSurvivesItsRelease) {
     const auto inUse = DisplayTracer::HookTable();
     DisplayTracer::ReleaseHookTable();

@@ -4,6 +4,7 @@
 #include "display/vyxdx/d3d10/vd3d10surface.h"
 #include "display/vyxdx/d3d11/vd3d11caps.h"
 #include "display/vyxdx/d3d11/vd3d11surface.h"
+#include "display/vyxdx/d3d9/vd3d9base.h"
 #include "display/vyxdx/ddraw7/vddraw7caps.h"
 #include "display/vyxdx/ddraw7/vddraw7surface.h"
 #include "display/vyxdx/ddrawbase/vddrawbasebrv0service.h"
@@ -165,6 +166,7 @@ ImplementationPtr CreateLutImplementation(VDirectXObject& displayObject, const L
 }
 
 void ReleaseDirect3DBases() {
+    VD3D9Base::ReleaseInstance();
     VD3D10Base::ReleaseInstance();
     VD3D11Base::ReleaseInstance();
 }

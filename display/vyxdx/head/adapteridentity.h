@@ -8,8 +8,8 @@ struct AdapterIdentity {
     std::uint64_t deviceId = 0;
     std::uint64_t subsystemId = 0;
     std::uint64_t revision = 0;
-    /// What a Direct3D 9 object answers as the pitch of its display.
-    std::uint64_t displayPitch = 0;
+    /// No meaning yet; the board layer leaves it 0.
+    std::uint64_t reserved = 0;
 
     /// Whether this is the display adapter on a Tarvik HD.
     bool IsBoardAdapter() const;

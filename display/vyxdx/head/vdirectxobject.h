@@ -42,6 +42,8 @@ public:
     VBrv0Service* GetImagingService() const { return imagingService_.get(); }
     VBrv0Service* GetBoardService() const { return boardService_.get(); }
     TracedLock& ObjectLock() const { return objectLock_; }
+    /// The surfaces made on the object, in the order in which they are restored. Hold the object lock.
+    const std::vector<VDirectXSurface*>& GetSurfaces() const { return surfaces_; }
 
     bool IsCooperative() const;
 

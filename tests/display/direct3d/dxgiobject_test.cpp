@@ -69,6 +69,9 @@ TEST_P(DxgiObject, DescribesItsAdapterAndOutput) {
     EXPECT_EQ(Object().GetDisplayBitsPerPixel(), 32u);
 
     EXPECT_TRUE(display_->GetCaps().GetAdapterIdentity().IsBoardAdapter());
+    // The driver's private service is reached through DirectDraw and Direct3D 9 only.
+    EXPECT_EQ(display_->GetBoardService(), nullptr);
+    EXPECT_EQ(display_->Brv0LockSurface(1), NotAvailable);
     EXPECT_STREQ(Caps().GetDescription().c_str(), L"Tarvik HD display adapter");
     EXPECT_EQ(Caps().GetIdentifierSize(), 304u);
     EXPECT_EQ(Caps().GetMaxSurfaceSizeX(), IsLevel11() ? 16384 : 8192);
