@@ -90,6 +90,16 @@ TEST_F(SerialPorts, RefusesWhatItCannotDo) {
     }
 }
 
+TEST_F(SerialPorts, ReadsThePortNumberAfterTheFirstThreeCharacters) {
+    const std::pair<const wchar_t*, std::int64_t> cases[] = {
+        {L"COM12", 12}, {L"COM \t7", 7}, {L"COM", 0}, {L"COM-3", 0}, {L"COM+3", 0}, {L"xCOM5", 0}, {L"COMx5", 0},
+    };
+    for (const auto& [name, number] : cases) {
+        EXPECT_EQ(SerialPortTable::ParsePortName(name), number) << name;
+    }
+    EXPECT_EQ(ErrorOf([] { SerialPortTable::ParsePortName(L"com5"); }), errors::UartPortNumberUnknown);
+}
+
 TEST_F(SerialPorts, ReportsALineErrorWhenItWaitsOrATransferFails) {
     static BOOL written;
     const sim::ScopedRedirect write(
