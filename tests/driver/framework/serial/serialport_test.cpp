@@ -55,7 +55,7 @@ protected:
 TEST_F(SerialPorts, KeepsItsSettingsWhileOpen) {
     const std::int64_t cases[][4] = {
         // Type, after opening, set, read back.
-        {V_PORT_BAUD_RATE, 9600, 115200, 115200},
+        {V_PORT_BAUD_RATE, 9600, V_DEFAULT, 14400},
         {V_PORT_STOP_BITS, 1, 2, 2},
         {V_PORT_PARITY, V_DISABLE, V_DEFAULT, V_DISABLE},
         {V_PORT_DATA_BITS, 8, V_DEFAULT, 8},
