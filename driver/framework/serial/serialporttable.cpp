@@ -6,6 +6,7 @@
 #include "host/constants_serialport.h"
 
 #include <cwchar>
+#include <cwctype>
 
 namespace {
 
@@ -82,7 +83,10 @@ std::int64_t SerialPortTable::ParsePortName(const std::wstring& name) {
     constexpr std::wstring_view kPrefix = L"COM";
     if (name.find(kPrefix) == std::wstring::npos)
         throw CError(errors::UartPortNumberUnknown);
-    return std::wcstoul(name.c_str() + kPrefix.size(), nullptr, 10);
+    // Only digits make a number: wcstoul would turn a sign into a huge one.
+    const wchar_t* digits = name.c_str() + kPrefix.size();
+    digits += std::wcsspn(digits, L" \t\n\v\f\r");
+    return std::iswdigit(*digits) ? std::wcstoul(digits, nullptr, 10) : 0;
 }
 
 void SerialPortTable::AddPort(SerialPort::Description description) {

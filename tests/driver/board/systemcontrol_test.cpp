@@ -5,6 +5,7 @@
 
 #include "driver/kernel/threadrecords.h"
 #include "foundation/errors.h"
+#include "host/constants_serialport.h"
 #include "sim/board/control.h"
 #include "tests/support/simulation.h"
 
@@ -73,6 +74,27 @@ TEST_F(BoardSystem, FailsATypeOnlyWhenNobodyServesIt) {
     }
     EXPECT_EQ(sim::SendRawCommand(sim::Command(CommandCode::SystemInquire, 1).Integers(0, V_SERIAL_NUMBER, 0)), 2);
     EXPECT_EQ(sim::FetchModuleError(1).subCodes[0], 2);
+}
+
+TEST_F(BoardSystem, KnowsNoSerialPortAndLeavesNoPortLocked) {
+    constexpr VYX_INT kLastPort = 255 << 16;
+    EXPECT_EQ(VsysInquire(system_, V_UART_PRESENT), 0);
+    for (const VYX_INT type :
+         {V_PORT_BAUD_RATE, V_PORT_BAUD_RATE | kLastPort, V_PORT_BYTES_WAITING, V_PORT_READ_BYTE}) {
+        VsysControl(system_, type, 9600);
+        EXPECT_TRUE(FailedWith(errors::UartsNotSupported)) << type;
+        VYX_INT answer = -1;
+        VsysInquire(system_, type, &answer);
+        EXPECT_TRUE(FailedWith(errors::UartsNotSupported)) << type;
+        EXPECT_EQ(answer, -1);
+    }
+    EXPECT_EQ(
+        sim::SendRawCommand(sim::Command(CommandCode::SystemInquire, 1).Integers(0, V_PORT_BAUD_RATE | kLastPort, 0)),
+        2);
+    std::jthread([&] {
+        VsysControl(system_, V_PORT_BAUD_RATE | kLastPort, 9600);
+        EXPECT_TRUE(FailedWith(errors::UartsNotSupported));
+    });
 }
 
 TEST_F(BoardSystem, SetsTheTimeoutOfTheCallingThreadInSeconds) {

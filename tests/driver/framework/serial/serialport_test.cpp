@@ -55,7 +55,7 @@ protected:
 TEST_F(SerialPorts, KeepsItsSettingsWhileOpen) {
     const std::int64_t cases[][4] = {
         // Type, after opening, set, read back.
-        {V_PORT_BAUD_RATE, 9600, 115200, 115200},
+        {V_PORT_BAUD_RATE, 9600, V_DEFAULT, 14400},
         {V_PORT_STOP_BITS, 1, 2, 2},
         {V_PORT_PARITY, V_DISABLE, V_DEFAULT, V_DISABLE},
         {V_PORT_DATA_BITS, 8, V_DEFAULT, 8},
@@ -88,6 +88,16 @@ TEST_F(SerialPorts, RefusesWhatItCannotDo) {
         EXPECT_EQ(ControlError(V_PORT_BAUD_RATE, 300), errors::UartControlFailed);
         EXPECT_EQ(Inquire(V_PORT_BAUD_RATE), 9600);
     }
+}
+
+TEST_F(SerialPorts, ReadsThePortNumberAfterTheFirstThreeCharacters) {
+    const std::pair<const wchar_t*, std::int64_t> cases[] = {
+        {L"COM12", 12}, {L"COM \t7", 7}, {L"COM", 0}, {L"COM-3", 0}, {L"COM+3", 0}, {L"xCOM5", 0}, {L"COMx5", 0},
+    };
+    for (const auto& [name, number] : cases) {
+        EXPECT_EQ(SerialPortTable::ParsePortName(name), number) << name;
+    }
+    EXPECT_EQ(ErrorOf([] { SerialPortTable::ParsePortName(L"com5"); }), errors::UartPortNumberUnknown);
 }
 
 TEST_F(SerialPorts, ReportsALineErrorWhenItWaitsOrATransferFails) {
