@@ -67,8 +67,8 @@ void StoreText(std::wstring_view text, bool sizeOnly, void* result) {
     }
 }
 
-std::wstring SerialNumberOf(const BoardIdentity& identity) {
-    return AnsiToWString({identity.serialNumber.begin(), std::ranges::find(identity.serialNumber, '\0')});
+std::string SerialNumberOf(const BoardIdentity& identity) {
+    return {identity.serialNumber.begin(), std::ranges::find(identity.serialNumber, '\0')};
 }
 
 bool HoldsError(const VDDriverThreadContext& thread, ErrorId sameCodeAs, std::int64_t subCodeCount) {
@@ -229,7 +229,13 @@ std::int64_t VDHwSpecSystem::SystemInquire(std::int64_t type, void* result, VDDr
     } else if (plainType == V_SYSTEM_NAME) {
         StoreText(kBoardName, asksSize, result);
     } else if (plainType == V_SERIAL_NUMBER) {
-        StoreText(SerialNumberOf(identity_), asksSize, result);
+        // The size counts the board's 8-bit characters, of which no code page makes fewer wide ones.
+        const std::string serial = SerialNumberOf(identity_);
+        if (asksSize) {
+            StoreResult(result, std::ssize(serial) + 1);
+        } else {
+            StoreText(AnsiToWString(serial), false, result);
+        }
     } else if (plainType == V_SYSTEM_SETTING_2093) {
         thread.SetError(errors::InquireTypeNotSupported);
     } else if (IsColorConversion(plainType)) {

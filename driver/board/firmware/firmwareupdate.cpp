@@ -70,6 +70,7 @@ bool RunBatchFile(CVYXString folder, const wchar_t* name) {
 CVYXString GetFirmwarePath(CError& error) {
     CVYXString folder;
     if (!CRegistryKey(RegistryRoot::ImagingBoard, L"DirureRa", false).QueryString(L"FirmwarePath", folder))
+        // Without a firmware folder this is no installation for this board: the code names another driver series.
         error.SetError(errors::InvalidDisplayDriverSeries);
     return folder;
 }

@@ -1,5 +1,6 @@
 #include "driver/board/firmware/firmwareupdate.h"
 
+#include "driver/kernel/requestcodes.h"
 #include "foundation/errors.h"
 #include "foundation/uniquehandle.h"
 #include "sim/board/control.h"
@@ -55,6 +56,45 @@ TEST_F(Firmware, IsOutdatedOnlyWhenTheImageHasAnotherUpperHalf) {
     }
 }
 
+TEST_F(Firmware, TellsWhyAnImageGivesNoUserCode) {
+    const struct {
+        std::uint16_t revision;
+        std::string image;
+        std::uint32_t usercode;
+        ErrorId error;
+    } cases[] = {
+        {1, "JAM\0UserCode\0"s + "1ffff\0more", 0x1FFFF, {}},
+        {1, "JAM\0no such note", 0, errors::InvalidFirmwareFile},
+        {2, "", 0, {}},
+        {11, "", 0, errors::InvalidBoardRevision},
+    };
+    for (const auto& c : cases) {
+        WriteImage(c.image);
+        CError error;
+        EXPECT_EQ(FirmwareUpdate::ReadImageUsercode(error, c.revision), c.usercode) << c.image;
+        EXPECT_EQ(error.Id(), c.error) << c.image;
+    }
+
+    test::WriteRegistry(HKEY_LOCAL_MACHINE, kKey, L"FirmwarePath", 1);
+    for (const auto& step : {+[](CError& error) { FirmwareUpdate::ReadImageUsercode(error, 1); },
+                             +[](CError& error) { FirmwareUpdate::CheckAndRun(error); }}) {
+        CError error;
+        step(error);
+        EXPECT_EQ(error.Id(), errors::InvalidDisplayDriverSeries);
+    }
+    EXPECT_FALSE(fs::exists(firmware / L"updated.log"));
+}
+
+TEST_F(Firmware, IsNotUpdatedWhenTheBoardCannotTellItsUserCode) {
+    sim::FailRequests({.code = IOCTL_SYSTEM_INQUIRE});
+    EXPECT_FALSE(AllocSystem());
+    EXPECT_TRUE(sim::ClearFault());
+    EXPECT_EQ(sim::Requests<SystemInquireRecord>().at(0).type, V_FIRMWARE_BUILDDATE);
+    EXPECT_FALSE(test::NoError());
+    EXPECT_FALSE(fs::exists(firmware / L"updated.log"));
+    EXPECT_TRUE(AllocSystem()) << "the retry";
+}
+
 TEST_F(Firmware, IsLeftAloneWhenTheApplicationForbidsAnUpdate) {
     EXPECT_FALSE(AllocSystem(V_DEV0, V_NO_FPGA_UPGRADE));
     EXPECT_TRUE(FailedWith(2851, 1));
@@ -73,6 +113,14 @@ TEST_F(Firmware, IsUpdatedByABatchFileInItsOwnFolder) {
     EXPECT_FALSE(AllocSystem());
     EXPECT_TRUE(FailedWith(errors::FpgaUpdateFailed));
     EXPECT_EQ(test::ReadBytes(firmware / L"updated.log"), "UpdateFpgaSilent\r\n");
+    EXPECT_THAT(sim::MessageBoxes(), testing::IsEmpty());
+}
+
+TEST_F(Firmware, HasNoUpdaterWhenTheLibraryFolderIsUnknown) {
+    InstallUpdater();
+    const test::ScopedEnvironment noLibrary(L"VYX_PATH64", nullptr), noFallback(L"VYX_PATH", nullptr);
+    EXPECT_TRUE(AllocSystem()) << test::ErrorTexts();
+    EXPECT_EQ(test::ReadBytes(firmware / L"updated.log"), "UpdateFpga\r\n");
     EXPECT_THAT(sim::MessageBoxes(), testing::IsEmpty());
 }
 
@@ -118,6 +166,8 @@ TEST_F(Firmware, OffersTheUpdaterUnlessItIsRunning) {
     EXPECT_TRUE(FailedWith(errors::OutdatedFirmware));
     ASSERT_EQ(sim::MessageBoxes().size(), 1U);
     EXPECT_EQ(sim::MessageBoxes()[0].style, 0x1034U);
+    EXPECT_EQ(sim::MessageBoxes()[0].caption, L"Brevan DirureRA Grab Module Firmware Update");
+    EXPECT_THAT(sim::MessageBoxes()[0].text, testing::EndsWith(L"Do you want to launch firmware updater?"));
     ASSERT_EQ(WaitForSingleObject(ran.get(), std::chrono::milliseconds(sim::kPatience).count()), WAIT_OBJECT_0);
     EXPECT_EQ(test::ReadBytes(fs::path(updater).replace_extension(L".log")), "FirmwareUpdater Launcher Console");
 }

@@ -3,6 +3,7 @@
 #include <numeric>
 #include <thread>
 
+#include "driver/kernel/requestcodes.h"
 #include "driver/kernel/threadrecords.h"
 #include "foundation/errors.h"
 #include "host/constants_serialport.h"
@@ -37,6 +38,8 @@ TEST_F(BoardSystem, AnswersFromItselfTheKernelAndTheLowerClasses) {
         {V_ADAPTER_INDEX, -1},
         {V_BOARD_REVISION, kBoardMemoryWindowSize << 32 | 3},
         {V_SYSTEM_NAME | V_STRING_SIZE, 9},
+        {V_SERIAL_NUMBER | V_STRING_SIZE, 33},
+        {V_PROCESSOR_NUM, 0},
         {V_MEMORY_SIZE, 256},
         {V_THREAD_MODE, V_ASYNCHRONOUS},
         {V_ALLOCATION_OVERSCAN, V_DISABLE},
@@ -48,6 +51,8 @@ TEST_F(BoardSystem, AnswersFromItselfTheKernelAndTheLowerClasses) {
     EXPECT_EQ(test::InquireText(VsysInquire, system_, V_SYSTEM_NAME), L"DirureRA");
     EXPECT_EQ(test::InquireText(VsysInquire, system_, V_SERIAL_NUMBER), std::wstring(32, L'S'));
     EXPECT_EQ(test::InquireDouble(VsysInquire, system_, V_TEMPERATURE), 47.0);
+    EXPECT_NE(VsysInquire(system_, V_DEVICE_HANDLE), 0);
+    EXPECT_EQ(VsysInquire(system_, V_NATIVE_ID), VsysInquire(system_, V_DEVICE_HANDLE));
 
     PerformanceBlock statistics[2];
     statistics[1].frequency = -1;
@@ -95,6 +100,27 @@ TEST_F(BoardSystem, KnowsNoSerialPortAndLeavesNoPortLocked) {
         VsysControl(system_, V_PORT_BAUD_RATE | kLastPort, 9600);
         EXPECT_TRUE(FailedWith(errors::UartsNotSupported));
     });
+}
+
+TEST_F(BoardSystem, PassesThreadAndMemorySettingsOnToTheirOwners) {
+    sim::ClearRequestLog();
+    for (const VYX_INT type : {V_SYSTEM_CONTROL_2027, V_SYSTEM_CONTROL_2028}) {
+        VsysControl(system_, type, 5);
+        EXPECT_TRUE(NoError()) << type;
+    }
+    EXPECT_EQ(sim::RequestCount(IOCTL_SYSTEM_CONTROL), 0U);
+    for (const VYX_INT type : {V_THREAD_PRIORITY, V_THREAD_CONTROL_2435, V_THREAD_CONTROL_2436}) {
+        VsysControl(system_, type, 5);
+        ASSERT_THAT(sim::Requests<ContextControlRecord>(), Not(IsEmpty())) << type;
+        EXPECT_EQ(sim::Requests<ContextControlRecord>().back().type, type);
+        EXPECT_EQ(sim::Requests<ContextControlRecord>().back().value, 5);
+    }
+
+    VsysControl(system_, V_DEFAULT_PITCH_BYTE_MULTIPLE, 64);
+    EXPECT_EQ(VsysInquire(system_, V_DEFAULT_PITCH_BYTE_MULTIPLE), 64);
+    VsysControl(system_, V_DEFAULT_PITCH_BYTE_MULTIPLE, 0);
+    EXPECT_FALSE(NoError()) << "the host's own check";
+    EXPECT_EQ(VsysInquire(system_, V_DEFAULT_PITCH_BYTE_MULTIPLE), 64);
 }
 
 TEST_F(BoardSystem, SetsTheTimeoutOfTheCallingThreadInSeconds) {
