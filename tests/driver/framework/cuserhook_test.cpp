@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <thread>
 
 #include "driver/framework/cuserhook.h"
 #include "foundation/uniquehandle.h"
@@ -86,6 +87,30 @@ TEST_F(UserHook, AHandlerMayStopItsOwnHook) {
     ASSERT_TRUE(Start(hookType_, handler));
     Signal(11);
     EXPECT_TRUE(handler->WasCalled());
+}
+
+TEST_F(UserHook, AStopAwaitsAHandlerWithoutHoldingTheListLock) {
+    // The handler returns only once another thread has seen its record go, which takes the list lock.
+    const UniqueHandle entered = CreateManualResetEvent();
+    const UniqueHandle seen = CreateManualResetEvent();
+    const auto handler = std::make_shared<RecordingHandler>();
+    std::atomic<DWORD> released = WAIT_FAILED;
+    handler->action = [&] {
+        SetEvent(entered.get());
+        released = WaitForSingleObject(seen.get(), kPatienceMs);
+    };
+    ASSERT_TRUE(Start(hookType_, handler));
+    Signal(10);
+    ASSERT_EQ(WaitForSingleObject(entered.get(), kPatienceMs), WAIT_OBJECT_0);
+
+    const std::jthread watcher([&] {
+        while (hooks_.GetActivity(hookType_) != CUserHook::Activity::None) {
+            std::this_thread::yield();
+        }
+        SetEvent(seen.get());
+    });
+    EXPECT_TRUE(hooks_.StopHookThread(hookType_));
+    EXPECT_EQ(released, WAIT_OBJECT_0);
 }
 
 TEST_F(UserHook, AThreadTellsThatItIsAHookThread) {
