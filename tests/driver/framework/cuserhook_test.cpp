@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "driver/framework/cuserhook.h"
 #include "foundation/uniquehandle.h"
+#include "sim/common/patch.h"
 #include "tests/driver/framework/baresystem.h"
 
 namespace {
@@ -111,6 +113,53 @@ TEST_F(UserHook, AStopAwaitsAHandlerWithoutHoldingTheListLock) {
     });
     EXPECT_TRUE(hooks_.StopHookThread(hookType_));
     EXPECT_EQ(released, WAIT_OBJECT_0);
+}
+
+/// A kernel driver that ends a cancelled wait only when the test completes it.
+struct SlowCancellation {
+    static constexpr ULONG_PTR kStatusCancelled = 0xC0000120;
+
+    static BOOL WINAPI DeviceIoControl(HANDLE, DWORD code, void*, DWORD, void*, DWORD, DWORD*, OVERLAPPED* overlapped) {
+        if (code != IOCTL_EVENT_WAIT) {
+            SetLastError(ERROR_INVALID_FUNCTION);
+            return FALSE;
+        }
+        std::atomic_ref(overlapped->Internal) = STATUS_PENDING;
+        ResetEvent(overlapped->hEvent);
+        pending = overlapped;
+        SetLastError(ERROR_IO_PENDING);
+        return FALSE;
+    }
+    static BOOL WINAPI CancelIo(HANDLE) { return TRUE; }
+    static BOOL WINAPI GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* byteCount, BOOL wait) {
+        if (wait) {
+            SetEvent(awaiting.get());
+        }
+        static const auto real = reinterpret_cast<decltype(&::GetOverlappedResult)>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetOverlappedResult")));
+        return real(file, overlapped, byteCount, wait);
+    }
+
+    static inline std::atomic<OVERLAPPED*> pending = nullptr;
+    static inline UniqueHandle awaiting;
+};
+
+TEST_F(UserHook, AStoppedThreadAwaitsTheCancellationOfItsWait) {
+    SlowCancellation::awaiting = CreateManualResetEvent();
+    const sim::ScopedRedirect requests("DeviceIoControl", &SlowCancellation::DeviceIoControl);
+    const sim::ScopedRedirect cancels("CancelIo", &SlowCancellation::CancelIo);
+    const sim::ScopedRedirect results("GetOverlappedResult", &SlowCancellation::GetOverlappedResult);
+    ASSERT_TRUE(Start(kKernelHookGrabStart, std::make_shared<RecordingHandler>()));
+
+    // The kernel driver may write to the request and the overlapped record until the cancelled wait has ended.
+    auto stop = std::async(std::launch::async, [&] { return hooks_.StopHookThread(kKernelHookGrabStart); });
+    ASSERT_EQ(WaitForSingleObject(SlowCancellation::awaiting.get(), kPatienceMs), WAIT_OBJECT_0);
+    EXPECT_EQ(stop.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    OVERLAPPED* const overlapped = SlowCancellation::pending;
+    std::atomic_ref(overlapped->Internal) = SlowCancellation::kStatusCancelled;
+    SetEvent(overlapped->hEvent);
+    EXPECT_TRUE(stop.get());
+    SlowCancellation::awaiting.reset();
 }
 
 TEST_F(UserHook, AThreadTellsThatItIsAHookThread) {
