@@ -9,6 +9,11 @@
 
 namespace {
 
+/// The hook of a digitizer that the module signals itself, not the kernel driver.
+bool IsModuleSignalledHook(std::uint64_t hookType) {
+    return (hookType & ~kKernelHookIndexMask) == kKernelHookGrabEnd;
+}
+
 void ReportDroppedInterrupt() {
     ReportHostError(L"Thread function:", errors::DroppedInterrupt.code, L" ", L"Dropped interrupt event.",
                     L"(either the Internal FIFO is full or the process was not found).");
@@ -19,7 +24,7 @@ void ReportDroppedInterrupt() {
 CHookThread::CHookThread(const CLogProvider& provider, VDDeviceSystem& system, std::uint64_t hookType,
                          std::shared_ptr<HookHandler> handler)
     : provider_(provider), system_(system), hookType_(hookType), handler_(std::move(handler)) {
-    if ((hookType & ~kKernelHookIndexMask) == kKernelHookGrabEnd) {
+    if (IsModuleSignalledHook(hookType)) {
         if (const auto digitizer = system.FindDigitizer(hookType & kKernelHookIndexMask)) {
             userSignal_ = digitizer->SharedFrameHookSignal();
         }
@@ -168,6 +173,10 @@ bool CHookThread::ArmEventWait() {
     if (userSignal_) {
         userSignal_->Arm(request_, overlapped_);
         return true;
+    }
+    if (IsModuleSignalledHook(hookType_)) {
+        // No digitizer of that index was there to signal the hook, so it would never deliver anything.
+        return false;
     }
     if (!IsKernelSignalledHook(hookType_)) {
         // Nothing completes this wait: the thread only ends through its stop event.

@@ -66,6 +66,7 @@ bool VDBufferInfo::LoadFromHost(HostId hostBufferId) {
     descriptor.type = host->bits | host->sign;
     descriptor.maximumValue = MaximumValue(host->bits, host->sign != V_UNSIGNED);
     descriptor.requestedAttributes = 0;
+    descriptor.word288 = BufferDescriptor{}.word288;
     descriptor.attributes = host->attributes;
     descriptor.extendedAttributes = attributes;
     descriptor.placement = host->placement;

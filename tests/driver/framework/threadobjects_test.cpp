@@ -80,6 +80,17 @@ TEST_F(ThreadObjects, AWaitForSeveralEventsTellsWhichOrAll) {
     EXPECT_EQ(sim::RequestCount(IOCTL_THREAD_WAIT_MULTIPLE), 0U);
 }
 
+TEST_F(ThreadObjects, AnEventMadeOnOneThreadIsSetAndFreedOnAnother) {
+    VyxThreadObject event = AllocEvent(V_MANUAL_RESET | V_NOT_SIGNALED);
+    std::jthread([&] {
+        VthrControl(event, V_EVENT_SET, V_SIGNALED);
+        EXPECT_EQ(VthrWait(event, V_EVENT_WAIT), V_SIGNALED);
+        event.Reset();
+        EXPECT_TRUE(NoError());
+    });
+    EXPECT_EQ(sim::RequestCount(IOCTL_THREAD_FREE), 1U);
+}
+
 TEST_F(ThreadObjects, AFailedWaitNeverAnswersSignalled) {
     const VyxThreadObject event = AllocEvent(V_MANUAL_RESET | V_SIGNALED);
     const VYX_ID id = event;

@@ -51,6 +51,38 @@ TEST_F(BufferRecord, IsSizedByItsFormat) {
     EXPECT_EQ(record.descriptor.hostAddresses[1], 0u);
 }
 
+TEST_F(BufferRecord, TakesTheBitsPerPixelOfItsColourFormat) {
+    const std::pair<std::int64_t, std::int64_t> formats[] = {
+        {0x100, 1},   {0x200, 8},   {0x300, 16},   {0x400, 32}, {0x600, 16},  {0x700, 16},  {0x800, 24},  {0x900, 32},
+        {0xA00, 32},  {0xB00, 48},  {0xC00, 96},   {0xD00, 3},  {0xE00, 16},  {0xF00, 16},  {0x1000, 24}, {0x1100, 32},
+        {0x1200, 32}, {0x1300, 32}, {0x1400, 192}, {0x1500, 9}, {0x1600, 12}, {0x1700, 16}, {0x1B00, 24}, {0x1C00, 16},
+        {0x1D00, 16}, {0x1F00, 12}, {0x2900, 64},  {0x500, -1}, {0x1800, -1}, {0x3F00, -1}, {0, -1},
+    };
+    for (const auto& [format, bits] : formats) {
+        EXPECT_EQ(BitsPerPixelOfFormat(V_IMAGE | V_PACKED | format), bits) << std::hex << format;
+    }
+}
+
+TEST_F(BufferRecord, AReloadKeepsTheNumberAndFlagAndSaysWhetherThePagesMayMove) {
+    const UniqueHostBuffer paged(HostBufferAlloc(V_DEFAULT_HOST, 1, 64, 16, 8, V_IMAGE | V_PAGED, nullptr));
+    const UniqueHostBuffer fixed(HostBufferAlloc(V_DEFAULT_HOST, 1, 64, 16, 8, V_IMAGE | V_NON_PAGED, nullptr));
+    VDBufferInfo record(nullptr);
+    record.descriptor.number = 5;
+    record.SetFlag(false);
+    record.descriptor.word288 = 0;
+    record.descriptor.userAddresses[0] = 1;
+    for (const auto& [buffer, isPaged] : {std::pair(paged.Get(), true), {fixed.Get(), false}}) {
+        ASSERT_TRUE(record.LoadFromHost(buffer));
+        EXPECT_EQ(record.descriptor.paged, isPaged);
+        EXPECT_NE(record.descriptor.nonPaged, isPaged);
+    }
+    EXPECT_EQ(record.descriptor.number, 5);
+    EXPECT_FALSE(record.GetFlag());
+    EXPECT_FALSE(record.descriptor.modificationHook);
+    EXPECT_EQ(record.descriptor.word288, -1);
+    EXPECT_EQ(record.descriptor.userAddresses[0], 0U);
+}
+
 TEST_F(BufferRecord, OfACompressedImageHasRoomForTheUncompressedOne) {
     constexpr std::int64_t kResizable = 0x8000000000000;
     const VDBufferInfo* resizable = Alloc(3, V_COMPRESS | V_COMPRESSION_8400000 | V_PACKED | V_BGR32);

@@ -145,6 +145,17 @@ TEST_F(DeviceSystem, KeepsValidDigitizerControlsOnly) {
     }
 }
 
+TEST_F(DeviceSystem, ANewDigitizerRecordReportsCorruptedFramesAndWaitsWithoutLimit) {
+    DigitizerRequest& request = digitizer_.Request();
+    EXPECT_EQ(request.properties.corruptedFrameError, V_ENABLE);
+    EXPECT_EQ(request.properties.property18, 0);
+    EXPECT_EQ(digitizer_.grabMonitor, V_ENABLE);
+    EXPECT_EQ(digitizer_.control4372, V_ENABLE);
+    EXPECT_EQ(digitizer_.GetProcessTimeout(), V_INFINITE);
+    EXPECT_EQ(digitizer_.GetDefaultMode(), 0x20000);
+    EXPECT_EQ(digitizer_.GetGrabFrameRate(), 0.0);
+}
+
 TEST_F(DeviceSystem, AnswersDigitizerInquires) {
     digitizer_.Properties().sizeX = 720;
     digitizer_.SetGrabPeriod(16.7);
