@@ -51,7 +51,7 @@ start_wine_session() {
     # Wine's own services start here, so that they do not hold the output of a later program open.
     {
         "$wineserver" --kill || true
-        "$wineserver" --persistent && "$wine" wineboot
+        "$wineserver" --persistent && timeout 300 "$wine" wineboot
     } >"$root/build/wineboot.log" 2>&1 </dev/null {lock}>&- || die "Wine did not start; see build/wineboot.log"
     touch "$WINEPREFIX/ready"
 }

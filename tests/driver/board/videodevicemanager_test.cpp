@@ -28,25 +28,50 @@ HRESULT WINAPI EnumerateThreeDisplays(LPDDENUMCALLBACKEXA callback, void* contex
     return DD_OK;
 }
 
-decltype(&GetProcAddress) realGetProcAddress = nullptr;
+// The program's own look-up, which the stand-ins below take the place of.
+const auto realGetProcAddress = reinterpret_cast<decltype(&GetProcAddress)>(
+    reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetProcAddress")));
 
 template <typename Function>
 FARPROC AsExport(Function* function) {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(function));
 }
 
-HRESULT WINAPI CreateOnPrimary(GUID* guid, IDirectDraw** object, IUnknown* outer) {
+decltype(&DirectDrawCreate) RealDirectDrawCreate() {
     const FARPROC create = realGetProcAddress(GetModuleHandleW(L"ddraw.dll"), "DirectDrawCreate");
+    return reinterpret_cast<decltype(&DirectDrawCreate)>(reinterpret_cast<void*>(create));
+}
+
+HRESULT WINAPI CreateOnPrimary(GUID* guid, IDirectDraw** object, IUnknown* outer) {
     if (guid && *guid == kBrokenGuid)
         return DDERR_INVALIDDIRECTDRAWGUID;
-    return reinterpret_cast<decltype(&DirectDrawCreate)>(reinterpret_cast<void*>(create))(nullptr, object, outer);
+    return RealDirectDrawCreate()(nullptr, object, outer);
+}
+
+std::optional<GUID> refusedGuid;
+
+/// Windows' DirectDraw makes no object for a GUID that names none of its displays. Wine's makes one on its own display
+/// whatever the GUID, so the made-up ones are refused here.
+HRESULT WINAPI CreateOnRealDisplay(GUID* guid, IDirectDraw** object, IUnknown* outer) {
+    if (guid && (*guid == kPrimaryGuid || *guid == kBrokenGuid || *guid == kThirdGuid)) {
+        refusedGuid = *guid;
+        return DDERR_INVALIDDIRECTDRAWGUID;
+    }
+    return RealDirectDrawCreate()(guid, object, outer);
+}
+
+std::string_view NameOf(LPCSTR name) {
+    return IS_INTRESOURCE(name) ? "" : name;
 }
 
 FARPROC WINAPI FindThreeDisplayExport(HMODULE module, LPCSTR name) {
-    const std::string_view text = IS_INTRESOURCE(name) ? "" : name;
-    return text == "DirectDrawEnumerateExA" ? AsExport(EnumerateThreeDisplays)
-           : text == "DirectDrawCreate"     ? AsExport(CreateOnPrimary)
-                                            : realGetProcAddress(module, name);
+    return NameOf(name) == "DirectDrawEnumerateExA" ? AsExport(EnumerateThreeDisplays)
+           : NameOf(name) == "DirectDrawCreate"     ? AsExport(CreateOnPrimary)
+                                                    : realGetProcAddress(module, name);
+}
+
+FARPROC WINAPI FindRealDisplayExport(HMODULE module, LPCSTR name) {
+    return NameOf(name) == "DirectDrawCreate" ? AsExport(CreateOnRealDisplay) : realGetProcAddress(module, name);
 }
 
 class VideoDeviceManager : public Simulation {
@@ -71,9 +96,10 @@ protected:
 };
 
 TEST_F(VideoDeviceManager, NumbersDirectDrawsDevicesAsTheHostNumbersItsDisplays) {
-    realGetProcAddress = sim::RedirectImport(GetModuleHandleW(nullptr), "GetProcAddress", FindThreeDisplayExport);
-    manager_.EnumerateAdapters();
-    sim::RedirectImport(GetModuleHandleW(nullptr), "GetProcAddress", realGetProcAddress);
+    {
+        const sim::ScopedRedirect machine("GetProcAddress", FindThreeDisplayExport);
+        manager_.EnumerateAdapters();
+    }
     CError error;
     manager_.Init(error);
 
@@ -87,7 +113,11 @@ TEST_F(VideoDeviceManager, NumbersDirectDrawsDevicesAsTheHostNumbersItsDisplays)
     EXPECT_EQ(HostSystemInquire(manager_.GetBoardDisplayId(2), V_NUMBER, nullptr), 2);
 
     // The search passes the second adapter, and ends at one for which the real DirectDraw has no object.
-    EXPECT_EQ(AllocSurfaces(1).Id(), errors::DirectXObjectAllocFailed);
+    {
+        const sim::ScopedRedirect real("GetProcAddress", FindRealDisplayExport);
+        EXPECT_EQ(AllocSurfaces(1).Id(), errors::DirectXObjectAllocFailed);
+    }
+    EXPECT_EQ(refusedGuid, kThirdGuid);
     EXPECT_EQ(AllocSurfaces(3).Id(), errors::VinBufferAllocFailed);
 }
 
