@@ -35,3 +35,8 @@ bool AccessLock::IsBusy(DWORD timeout) {
     std::unique_lock lock(mutex_);
     return owner_ == GetCurrentThreadId() || !WaitUntilFree(lock, timeout);
 }
+
+void AccessLock::ResetCount() {
+    const std::lock_guard lock(mutex_);
+    lockCount_ = 0;
+}

@@ -81,6 +81,7 @@ void VDirectXSurfaceImplementation::ResetBaseMembers() {
     unmapOnUnlock_ = false;
     deviceContext_ = nullptr;
     deviceContextCount_ = 0;
+    accessLock_.ResetCount();
 }
 
 VDirectXSurfaceImplementation* VDirectXSurfaceImplementation::GetPrimaryImplementation() const {

@@ -15,6 +15,8 @@ public:
     void Give();
     /// Whether the lock is held, by the caller or still after the time-out. It is not taken.
     bool IsBusy(DWORD timeout);
+    /// Forgets unbalanced takes and gives, when the surface that counted them is released.
+    void ResetCount();
 
 private:
     bool WaitUntilFree(std::unique_lock<std::mutex>& lock, DWORD timeout);
