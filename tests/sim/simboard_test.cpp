@@ -252,6 +252,21 @@ TEST_F(SimBoard, RefusesAWrongSizeAndRemembersWhatWasLeftBehind) {
     EXPECT_EQ(sim::DescribeLiveObjects(), "abandoned=2");
 }
 
+TEST_F(SimBoard, RefusesARequestThatNamesAnotherDeviceOrSystem) {
+    const HANDLE other =
+        CreateFileW(LR"(\\.\DIRURERA_0)", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    const KernelDeviceHeader mine = header_;
+    for (const KernelDeviceHeader wrong : {KernelDeviceHeader{reinterpret_cast<std::uint64_t>(other), mine.systemId},
+                                           KernelDeviceHeader{mine.deviceHandle, mine.systemId + 1}}) {
+        header_ = wrong;
+        const ContextAllocRecord refused = SendFailing(ContextAllocRecord{});
+        EXPECT_EQ((ErrorId{refused.error.errorCode, refused.error.subCode}), errors::LowLevelStructNotFound);
+    }
+    header_ = mine;
+    EXPECT_EQ(sim::DescribeLiveObjects(), "devices=2 contexts=1 digitizers=1");
+    CloseHandle(other);
+}
+
 /// What a request's record may be: the size that the module sends, and no other.
 struct RequestSize {
     std::uint32_t code;
