@@ -1,3 +1,6 @@
+#include "driver/kernel/systemrecords.h"
+#include "sim/board/control.h"
+#include "sim/board/physicalmemory.h"
 #include "tests/support/simulation.h"
 
 #include <gmock/gmock.h>
@@ -57,6 +60,33 @@ TEST_F(Host, ASteppedTimerMovesOnlyWhenReadOrSleptOn) {
     const double start = HostTimerRead(V_DEFAULT, V_TIMER_READ_GLOBAL, nullptr);
     HostSleep(3'600'000);
     EXPECT_NEAR(HostTimerRead(V_DEFAULT, V_TIMER_READ_GLOBAL, nullptr) - start, 3600.5, 1e-9);
+}
+
+TEST_F(Host, AnswersPciQueriesFromTheCardsOnTheBus) {
+    constexpr std::int64_t kBaseAddressWord = 4;
+    constexpr std::int64_t kSubsystemWord = 19;
+    constexpr std::int64_t kLastWord = 63;
+    sim::SetBoards({{.subsystemId = 1}, {}});
+    const auto query = [](std::int64_t index, std::int64_t operation, std::int64_t word = 0, std::int64_t count = 1,
+                          std::uint32_t deviceId = kBoardDeviceId) {
+        std::uint64_t result = ~std::uint64_t{0};
+        HostPciQuery(V_DEFAULT_HOST, kBoardVendorId, deviceId, index, operation, V_PCI_CONFIGURATION_SPACE, word, count,
+                     &result);
+        return result;
+    };
+
+    EXPECT_EQ(query(1, V_PCI_PRESENT), 1u);
+    EXPECT_EQ(query(2, V_PCI_PRESENT), 0u);
+    EXPECT_EQ(query(0, V_PCI_PRESENT, 0, 1, kBoardDeviceId + 1), 0u);
+    EXPECT_EQ(query(0, V_PCI_READ, kSubsystemWord), 1u);
+    EXPECT_EQ(query(1, V_PCI_READ, kSubsystemWord), kBoardSubsystemId);
+    EXPECT_EQ(query(1, V_PCI_READ, kBaseAddressWord, 2) & ~std::uint64_t{0xF}, sim::BoardMemoryBase(0));
+    EXPECT_TRUE(NoError());
+
+    for (const auto& [index, word, count] : {std::tuple(2, 0, 1), {1, kLastWord, 2}, {1, 0, 3}}) {
+        EXPECT_EQ(query(index, V_PCI_READ, word, count), 0u) << index << " " << word << " " << count;
+        EXPECT_TRUE(FailedWith(V_ERROR_INVALID_PARAMETER));
+    }
 }
 
 TEST_F(Host, TellsTheModuleWhenAnApplicationThreadEnds) {

@@ -1,4 +1,5 @@
 #include "driver/kernel/bufferrecords.h"
+#include "driver/kernel/digitizerrecords.h"
 #include "driver/kernel/eventwaitrecord.h"
 #include "driver/kernel/processrecords.h"
 #include "driver/kernel/threadrecords.h"
@@ -13,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 // The stand-in's own logic, driven with raw requests: the driver's tests are only as good as this.
@@ -43,11 +45,13 @@ struct Frame {
 
 /// The event wait of one hook thread.
 struct Listener {
-    explicit Listener(HANDLE deviceHandle) : device(deviceHandle) { Arm(); }
+    explicit Listener(HANDLE deviceHandle, std::uint64_t hookType = kKernelHookFrameDone) : device(deviceHandle) {
+        record.hookType = hookType;
+        Arm();
+    }
     ~Listener() { CancelIo(device); }
 
     void Arm() {
-        record.hookType = kKernelHookFrameDone;
         DeviceIoControl(device, record.kCode, &record, sizeof record, &record, sizeof record, nullptr, &overlapped);
     }
 
@@ -77,11 +81,7 @@ protected:
     SimBoard() {
         sim::ResetBoards();
         sim::SetClock(sim::Clock::Stepped);
-        device_ =
-            CreateFileW(LR"(\\.\DIRURERA_0)", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-        header_.deviceHandle = reinterpret_cast<std::uint64_t>(device_);
-        header_.systemId = Send(SystemOpenRecord{}).systemId;
-        contextId_ = Send(ContextAllocRecord{}).contextId;
+        OpenSystem();
 
         DigitizerAllocRecord alloc;
         alloc.request.properties.initFlag = V_DEFAULT;
@@ -94,14 +94,29 @@ protected:
     }
     ~SimBoard() override { CloseHandle(device_); }
 
+    void OpenSystem() {
+        device_ =
+            CreateFileW(LR"(\\.\DIRURERA_0)", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+        header_ = {.deviceHandle = reinterpret_cast<std::uint64_t>(device_)};
+        header_.systemId = Send(SystemOpenRecord{}).systemId;
+        contextId_ = Send(ContextAllocRecord{}).contextId;
+    }
+
     template <typename Record>
     Record Send(Record record) {
+        record = SendFailing(record);
+        EXPECT_EQ(record.error.errorCode, 0u);
+        return record;
+    }
+
+    /// Sends a request that the kernel driver may answer with an error.
+    template <typename Record>
+    Record SendFailing(Record record) {
         record.header = header_;
         record.contextId = contextId_;
         OVERLAPPED overlapped{};
         EXPECT_TRUE(DeviceIoControl(device_, record.kCode, &record, sizeof record, &record, sizeof record, nullptr,
                                     &overlapped));
-        EXPECT_EQ(record.error.errorCode, 0u);
         return record;
     }
 
@@ -235,6 +250,166 @@ TEST_F(SimBoard, RefusesAWrongSizeAndRemembersWhatWasLeftBehind) {
     EXPECT_EQ(sim::DescribeLiveObjects(), "devices=1 contexts=1 digitizers=1");
     CloseHandle(std::exchange(device_, nullptr));
     EXPECT_EQ(sim::DescribeLiveObjects(), "abandoned=2");
+}
+
+TEST_F(SimBoard, RefusesARequestThatNamesAnotherDeviceOrSystem) {
+    const HANDLE other =
+        CreateFileW(LR"(\\.\DIRURERA_0)", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    const KernelDeviceHeader mine = header_;
+    for (const KernelDeviceHeader wrong : {KernelDeviceHeader{reinterpret_cast<std::uint64_t>(other), mine.systemId},
+                                           KernelDeviceHeader{mine.deviceHandle, mine.systemId + 1}}) {
+        header_ = wrong;
+        const ContextAllocRecord refused = SendFailing(ContextAllocRecord{});
+        EXPECT_EQ((ErrorId{refused.error.errorCode, refused.error.subCode}), errors::LowLevelStructNotFound);
+    }
+    header_ = mine;
+    EXPECT_EQ(sim::DescribeLiveObjects(), "devices=2 contexts=1 digitizers=1");
+    CloseHandle(other);
+}
+
+/// What a request's record may be: the size that the module sends, and no other.
+struct RequestSize {
+    std::uint32_t code;
+    std::size_t size;
+};
+
+template <typename Record>
+constexpr RequestSize SizeOf(std::uint32_t code = Record::kCode) {
+    return {code, sizeof(Record)};
+}
+
+TEST_F(SimBoard, ServesEveryRequestAtTheSizeOfItsRecordOnly) {
+    constexpr RequestSize kRequests[] = {
+        SizeOf<DriverVersionRecord>(),
+        SizeOf<DeviceCloseRecord>(),
+        SizeOf<EventUnregisterRecord>(),
+        SizeOf<SystemOpenRecord>(),
+        SizeOf<EventWaitRecord>(),
+        SizeOf<ContextAllocRecord>(),
+        SizeOf<ContextControlRecord>(),
+        SizeOf<ContextInquireRecord>(),
+        SizeOf<ContextFreeRecord>(),
+        SizeOf<SystemInquireRecord>(),
+        SizeOf<SystemControlRecord>(),
+        SizeOf<ThreadAllocRecord>(),
+        SizeOf<ThreadFreeRecord>(),
+        SizeOf<ThreadControlRecord>(),
+        SizeOf<ThreadWaitRecord>(),
+        SizeOf<ThreadWaitMultipleRecord>(),
+        SizeOf<ThreadInquireRecord>(),
+        SizeOf<DigitizerAllocRecord>(),
+        SizeOf<DigitizerFreeRecord>(),
+        SizeOf<DigitizerInquireRecord>(),
+        SizeOf<DigitizerControlRecord>(),
+        SizeOf<DigitizerGrabRecord>(),
+        SizeOf<DigitizerChannelRecord>(),
+        SizeOf<DigitizerReferenceRecord>(),
+        SizeOf<DigitizerHaltRecord>(),
+        SizeOf<EventRegisterRecord>(),
+        SizeOf<DigitizerHookRecord>(),
+        SizeOf<ProcessStartRecord>(),
+        SizeOf<ProcessArmRecord>(),
+        SizeOf<ProcessStepOnThreadRecord>(),
+        SizeOf<ProcessStepRecord>(),
+        SizeOf<ProcessStopRecord>(),
+        SizeOf<DigitizerInquireValueRecord>(),
+        SizeOf<BufferAllocRecord>(),
+        SizeOf<BufferCommand0237Record>(),
+        SizeOf<BufferReleaseRecord>(),
+        SizeOf<BufferControlRecord>(),
+        SizeOf<QueueGrabBufferRecord>(),
+        SizeOf<BufferCopyRecord>(IOCTL_BUF_COPY),
+        SizeOf<DetectInputRecord>(),
+        SizeOf<InputConfigRecord>(),
+        SizeOf<DigitizerBoardInquireRecord>(),
+        SizeOf<BufferCopyRecord>(IOCTL_BUF_COPY_SCALED),
+        SizeOf<InternalBufferAllocRecord>(),
+        SizeOf<InternalBufferFreeRecord>(),
+    };
+    const auto send = [this](std::uint32_t code, std::size_t inputSize, std::size_t outputSize) {
+        // A record of no device reaches no object.
+        std::vector<std::byte> record(outputSize + 8);
+        OVERLAPPED overlapped{};
+        const BOOL done = DeviceIoControl(device_, code, record.data(), static_cast<DWORD>(inputSize), record.data(),
+                                          static_cast<DWORD>(outputSize), nullptr, &overlapped);
+        return done ? DWORD{ERROR_SUCCESS} : GetLastError();
+    };
+
+    std::set<std::uint32_t> served;
+    for (const auto [code, size] : kRequests) {
+        const std::size_t input = code == IOCTL_GET_DRIVER_VERSION ? 0 : size;
+        // An event wait of no hook type is refused after its size was found right.
+        EXPECT_EQ(send(code, input, size), code == IOCTL_EVENT_WAIT ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS)
+            << std::hex << code;
+        for (const std::size_t wrong : {size - 1, size + 8})
+            EXPECT_EQ(send(code, input == 0 ? 0 : wrong, wrong), DWORD{ERROR_INVALID_USER_BUFFER}) << std::hex << code;
+        served.insert(code);
+    }
+    EXPECT_EQ(send(IOCTL_SYSTEM_CONTROL, 0, sizeof(SystemControlRecord)), DWORD{ERROR_INVALID_USER_BUFFER});
+
+    EXPECT_EQ(served.size(), 45u);
+    for (std::uint32_t function = KernelRequestFunction(IOCTL_GET_DRIVER_VERSION);
+         function <= KernelRequestFunction(IOCTL_INTERNAL_BUFFER_FREE); ++function) {
+        if (!served.contains(KernelRequestCode(function))) {
+            EXPECT_EQ(send(KernelRequestCode(function), 128, 128), DWORD{ERROR_INVALID_FUNCTION})
+                << std::hex << function;
+        }
+    }
+    EXPECT_EQ(sim::DescribeLiveObjects(), "devices=1 contexts=1 digitizers=1");
+}
+
+TEST_F(SimBoard, KeepsTheEventsOfEachHookTypeForItsOwnNextWait) {
+    // A copy's buffer-modified event is a system event, and due before any wait is armed.
+    for (const std::int64_t buffer : {77, 78}) {
+        QueueGrabBufferRecord copied;
+        copied.hostVisibleId = buffer;
+        Send(copied);
+    }
+
+    const Listener frames(device_);
+    EXPECT_EQ(WaitForSingleObject(frames.event.get(), 0), DWORD{WAIT_TIMEOUT});
+    Listener system(device_, kKernelHookSystem);
+    EXPECT_EQ(system.Result(), DWORD{ERROR_SUCCESS});
+    EXPECT_EQ(system.Take().hostBufferId, 77);
+    EXPECT_EQ(system.record.event.hostBufferId, 78) << "the second event came with the next wait";
+    EXPECT_EQ(WaitForSingleObject(frames.event.get(), 0), DWORD{WAIT_TIMEOUT});
+}
+
+TEST_F(SimBoard, MarksAnUnknownTypeAsNotItsOwnButAWrongValueAsAnError) {
+    SystemControlRecord control;
+    control.type = 31337;
+    control = SendFailing(control);
+    EXPECT_EQ((ErrorId{control.error.errorCode, control.error.subCode}), errors::ControlTypeNotSupported);
+    EXPECT_EQ(control.error.errorSet, 1);
+    EXPECT_EQ(control.error.quiet, 1);
+
+    SystemInquireRecord inquire;
+    inquire.type = 31337;
+    inquire = SendFailing(inquire);
+    EXPECT_EQ((ErrorId{inquire.error.errorCode, inquire.error.subCode}), errors::InquireTypeNotSupported);
+    EXPECT_EQ(inquire.error.quiet, 1);
+
+    control.type = V_COLOR_CONVERSION;
+    control.value = 0;
+    control.error = {};
+    control = SendFailing(control);
+    EXPECT_EQ((ErrorId{control.error.errorCode, control.error.subCode}), errors::InvalidControlValue);
+    EXPECT_EQ(control.error.quiet, 0);
+}
+
+TEST_F(SimBoard, OffersOneTraceRingThatOutlivesEverySystem) {
+    const auto ringOfThisSystem = [this] {
+        SystemInquireRecord inquire;
+        inquire.type = V_TRACE_BUFFER_ADDRESS;
+        return reinterpret_cast<const void*>(Send(inquire).value);
+    };
+    const void* const ring = ringOfThisSystem();
+    EXPECT_EQ(ring, sim::TraceRing());
+
+    Send(DeviceCloseRecord{});
+    CloseHandle(device_);
+    OpenSystem();
+    EXPECT_EQ(ringOfThisSystem(), ring);
 }
 
 TEST(BoardMemory, FillsItsGapsAndEndsAtTheWindow) {

@@ -16,6 +16,8 @@ public:
 
     /// Ends what is pending and frees what was left, as the handle closes. Returns how many objects that were.
     int CleanUp();
+    /// 0 unless the system is open.
+    std::uint64_t SystemId() const { return systemId_; }
     void AddLiveObjects(LiveObjects& live) const;
 
     /// Returns whether the wait is complete already.

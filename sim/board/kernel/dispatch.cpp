@@ -112,6 +112,15 @@ IoResult WaitForEvent(Device& device, EventWaitRecord& record, OVERLAPPED& overl
                                                    : IoResult{ERROR_IO_PENDING};
 }
 
+/// Once the system is open, every request names it as well as the device.
+bool HeaderFits(const Device& device, const IoRequest& request, const KernelDeviceHeader& header) {
+    if (request.code == IOCTL_GET_DRIVER_VERSION)
+        return true;
+    const bool namesSystem =
+        device.SystemId() == 0 || request.code == IOCTL_SYSTEM_OPEN || header.systemId == device.SystemId();
+    return header.deviceHandle == reinterpret_cast<std::uint64_t>(request.handle) && namesSystem;
+}
+
 } // namespace
 
 IoResult Dispatch(Device& device, const IoRequest& request) {
@@ -137,9 +146,8 @@ IoResult Dispatch(Device& device, const IoRequest& request) {
     if (request.code == IOCTL_EVENT_WAIT)
         return WaitForEvent(device, static_cast<EventWaitRecord&>(record), *request.overlapped);
 
-    const bool headerFits =
-        !takesInput || record.header.deviceHandle == reinterpret_cast<std::uint64_t>(request.handle);
-    WriteStatus(record.error, headerFits ? service->serve(device, record) : errors::LowLevelStructNotFound);
+    WriteStatus(record.error, HeaderFits(device, request, record.header) ? service->serve(device, record)
+                                                                         : errors::LowLevelStructNotFound);
     return {ERROR_SUCCESS, service->size};
 }
 
