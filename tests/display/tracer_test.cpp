@@ -54,8 +54,12 @@ TEST_F(Tracer, SendsOnlyWhatIsSwitchedOn) {
 TEST_F(Tracer, WritesTheHeader) {
     StartHostTrace(0x100);
     sim::StepHostTimer(0.0);
-    const double milliseconds = CVyxWrapper::Instance().FuncTraceTimerRead() * 1000.0 + 1500.0;
+    const double before = CVyxWrapper::Instance().FuncTraceTimerRead();
     sim::AdvanceHostTimer(1.5);
+    // The same sum as the host's, so that no rounding of the last digit can tell them apart.
+    const double seconds = CVyxWrapper::Instance().FuncTraceTimerRead();
+    ASSERT_DOUBLE_EQ(seconds, before + 1.5);
+    const double milliseconds = seconds * 1000.0;
 
     const std::pair<std::uint64_t, const wchar_t*> ids[] = {
         {0x7F000005, L"v1"}, {0x7F000001, L"h"}, {0x800003, L"p3"}, {0x7F000044, L"7f000044"}};
