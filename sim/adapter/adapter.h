@@ -33,6 +33,8 @@ struct AdapterSettings {
     std::string driverName = "tarvikdisplay.dll";
     std::array<WORD, 4> driverVersion = {6, 14, 10, 1};
     bool hasOverlays = true;
+    /// Without colour keys the driver reports no colour-key abilities at all.
+    bool hasColorKeys = true;
     /// The depth that new DirectDraw primary surfaces report: 8, 16, 24 or 32. The real display keeps its own.
     DWORD primaryBits = 32;
 
@@ -43,6 +45,8 @@ struct AdapterSettings {
     std::uint32_t imagingRecordSize = 128;
     /// Anything but 0 refuses a channel.
     std::uint32_t driverStatus = 0;
+    /// The driver moves a channel's memory at every lock, as it may: only the latest lock shows the handshake block.
+    bool channelMemoryMoves = false;
     std::array<std::uint64_t, 6> kernelApi = {0xFFFFF80000A01000, 0xFFFFF80000A02000, 0xFFFFF80000A03000,
                                               0xFFFFF80000A04000, 0xFFFFF80000A05000, 0xFFFFF80000A06000};
 };

@@ -108,9 +108,10 @@ HRESULT WINAPI GetCaps(IDirectDraw* object, DDCAPS* driver, DDCAPS* emulation) {
     const HRESULT result = ComHook<&IDirectDraw::GetCaps>::CallReal(object, driver, emulation);
     if (FAILED(result) || !driver)
         return result;
-    driver->dwMaxVisibleOverlays = GetAdapterSettings().hasOverlays ? 1 : 0;
+    const AdapterSettings settings = GetAdapterSettings();
+    driver->dwMaxVisibleOverlays = settings.hasOverlays ? 1 : 0;
     driver->dwCaps |= DDCAPS_OVERLAY;
-    driver->dwCKeyCaps |= DDCKEYCAPS_DESTOVERLAY;
+    driver->dwCKeyCaps = settings.hasColorKeys ? driver->dwCKeyCaps | DDCKEYCAPS_DESTOVERLAY : 0;
     driver->dwMinOverlayStretch = 250;
     driver->dwMaxOverlayStretch = 8000;
     return result;
@@ -186,7 +187,7 @@ HRESULT WINAPI LockSurface(IDirectDrawSurface* surface, RECT* rect, DDSURFACEDES
     const HRESULT result =
         PassOn<&IDirectDrawSurface::Lock>({DDrawCall::Lock, flags, Copy(rect)}, surface, rect, locked, flags, event);
     if (auto* channel = ChannelOf(note); channel && SUCCEEDED(result))
-        channel->Locked(locked->lpSurface);
+        locked->lpSurface = channel->Locked(locked->lpSurface);
     return result;
 }
 
@@ -216,6 +217,8 @@ HRESULT WINAPI Blt(IDirectDrawSurface* surface, RECT* rect, IDirectDrawSurface* 
 }
 
 HRESULT WINAPI IsSurfaceLost(IDirectDrawSurface* surface) {
+    if (const auto fault = Intercept({DDrawCall::IsLost}))
+        return *fault;
     return IsLost(NoteOf(surface)) ? DDERR_SURFACELOST : ComHook<&IDirectDrawSurface::IsLost>::CallReal(surface);
 }
 
@@ -246,6 +249,8 @@ void HookSurfaces(IDirectDrawSurface* plain) {
     Watch<&Surface::SetOverlayPosition, DDrawCall::SetOverlayPosition>(plain);
     Watch<&Surface::Flip, DDrawCall::Flip>(plain);
     Watch<&Surface::GetBltStatus, DDrawCall::GetBltStatus>(plain);
+    Watch<&Surface::GetDC, DDrawCall::GetDC>(plain);
+    Watch<&Surface::SetClipper, DDrawCall::SetClipper>(plain);
     ComHook<&Surface::QueryInterface>::Install(plain, QueryInterface);
     ComHook<&Surface::GetSurfaceDesc>::Install(plain, GetSurfaceDesc);
     ComHook<&Surface::Lock>::Install(plain, LockSurface);

@@ -27,6 +27,8 @@ struct Handshake {
     std::uint32_t status;
 };
 static_assert(offsetof(Handshake, recordSize) == 20 && offsetof(Handshake, status) == 32);
+/// What a moved block leaves behind, so that a module reading the old place sees a refusal.
+constexpr int kGarbage = 0xFF;
 
 struct Record {
     ServiceRequest request;
@@ -134,6 +136,20 @@ struct Service {
 Service service;
 
 } // namespace
+
+void* ServiceChannel::Locked(void* memory) {
+    static_assert(sizeof(Handshake) <= kBlockSpace);
+    void* shown = memory;
+    if (memory && GetAdapterSettings().channelMemoryMoves) {
+        shown = shownAt_ == memory ? spare_.data() : memory;
+        if (shownAt_ && shownAt_ != shown) {
+            std::memcpy(shown, shownAt_, sizeof(Handshake));
+            std::memset(shownAt_, kGarbage, sizeof(Handshake));
+        }
+    }
+    shownAt_ = memory_ = shown;
+    return shown;
+}
 
 void ServiceChannel::Unlocking() {
     auto* block = static_cast<Handshake*>(std::exchange(memory_, nullptr));

@@ -22,6 +22,8 @@ TEST_P(Capabilities, IdentifyTheAdapterFromDirectDraw4On) {
     EXPECT_EQ(Caps().GetIdentifierSize(), identified ? sizeof(DDDEVICEIDENTIFIER) : 0u);
     EXPECT_EQ(Caps().GetDeviceGuid() != nullptr, identified);
     EXPECT_EQ(Caps().GetVendorId(), identified ? 0xA7C5u : 0u);
+    EXPECT_EQ(Caps().GetDeviceId(), identified ? 0x3B10u : 0u);
+    EXPECT_EQ(Caps().GetSubSysId(), identified ? 0x4E61A7C5u : 0u);
     EXPECT_EQ(Caps().GetDriverProduct(), identified ? 6 : 0);
     EXPECT_EQ(Caps().GetCapsBlockSize(), sizeof(DDCAPS));
     EXPECT_EQ(Caps().GetMaxSurfaceSizeX(), 0x7FFFFFFF);

@@ -235,6 +235,21 @@ TEST_F(Drawing, AnUnderlayIsShownThroughItsKey) {
     EXPECT_EQ(Inside(Make(kUnderlay | kBgr32)).SetUnderlayPosition(5, 6), NoObject);
 }
 
+TEST_F(Drawing, AnUnderlayLeftWithoutKeyingKeepsItsKey) {
+    const Surface underlay = Make(kUnderlay | kBgr32);
+    ASSERT_EQ(underlay->AssociateKeying(Keying(KeyingMode::Color, kHostRed).get()), Ok);
+    sim::ClearDDrawLog();
+    EXPECT_EQ(underlay->AssociateKeying(nullptr), Ok);
+    EXPECT_THAT(sim::DDrawLog(DDrawCall::SetColorKey), testing::IsEmpty());
+
+    DDCOLORKEY key{};
+    ASSERT_EQ(Inside(underlay).GetDDrawSurface()->GetColorKey(DDCKEY_DESTOVERLAY, &key), DD_OK);
+    EXPECT_EQ(key.dwColorSpaceLowValue, 0xFF0000u);
+    // Without its keying the underlay is shown whole.
+    EXPECT_EQ(Inside(underlay).Blit(nullptr, nullptr, true), Ok);
+    EXPECT_EQ(Last(DDrawCall::UpdateOverlay).flags, DWORD{DDOVER_SHOW});
+}
+
 TEST_F(Drawing, AnUnderlaysKeyIsAPixelOfThePrimarySurface) {
     for (const auto& [bits, key] : {std::pair<DWORD, DWORD>(16, 0xF800), {8, 0xFF}, {24, 0xFF0000}}) {
         sim::SetAdapterSettings({.primaryBits = bits});

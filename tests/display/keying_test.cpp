@@ -60,6 +60,21 @@ TEST_F(Keying, KeepsTheColourAsItWasGiven) {
     EXPECT_EQ(inside.GetKeyingValue(), 0x40332211u);
 }
 
+TEST_F(Keying, AColourNeedsAnAdapterThatKeys) {
+    ChangeAdapter([](auto& adapter) { adapter.hasColorKeys = false; });
+    Open();
+    ASSERT_TRUE(Caps().IsUnderlaySupported());
+    ASSERT_FALSE(Caps().IsKeyingSupported());
+
+    VDirectXKeying keying(*display_);
+    const auto& inside = *keying.GetKeyingImplementation();
+    EXPECT_EQ(keying.SetKeyingColor(KeyingMode::Color, kHostRed), DisplayStatus::Failed);
+    EXPECT_EQ(inside.GetKeyingMode(), KeyingMode::Off);
+    EXPECT_EQ(inside.GetKeyingValue(), 0u);
+    EXPECT_EQ(keying.SetKeyingColor(KeyingMode::Hidden, kHostRed), Ok);
+    EXPECT_EQ(inside.GetKeyingMode(), KeyingMode::Hidden);
+}
+
 /// Two windows of 32 by 16 pixels.
 class Clipping : public DirectDraw7Test {
 protected:
@@ -91,6 +106,23 @@ TEST_F(Clipping, ASurfaceKeepsOneClipperForItsWindow) {
     EXPECT_EQ(sim::DDrawLog(DDrawCall::CreateClipper).size(), 2u);
     EXPECT_EQ(inside.SetClipperWindow(nullptr), Ok);
     EXPECT_EQ(inside.GetClipper(), nullptr);
+}
+
+TEST_F(Clipping, AClipperThatDirectDrawRefusesIsNotKept) {
+    const Surface surface = Make(kInSystemMemory | kBgr32);
+    VDDrawBaseSurface& inside = Inside(surface);
+    VDDrawBaseClipper clipper(&Object());
+    sim::FailDDrawCall(DDrawCall::SetClipper, DDERR_GENERIC, {0, 2});
+    EXPECT_EQ(inside.AttachClipper(&clipper), DisplayStatus::Failed);
+    EXPECT_EQ(clipper.RemoveSurface(inside), NotInTable);
+    EXPECT_EQ(inside.SetClipperWindow(windows_[0]), DisplayStatus::Failed);
+    EXPECT_EQ(inside.GetClipper(), nullptr);
+
+    // The same window is asked of DirectDraw again, and now it takes.
+    EXPECT_EQ(inside.SetClipperWindow(windows_[0]), Ok);
+    ASSERT_NE(inside.GetClipper(), nullptr);
+    EXPECT_EQ(inside.GetClipper()->GetWindow(), windows_[0]);
+    EXPECT_EQ(sim::DDrawLog(DDrawCall::SetClipper).size(), 3u);
 }
 
 TEST_F(Clipping, AClipperKnowsOnlyValidSurfaces) {

@@ -90,6 +90,14 @@ TEST_F(Locking, ALostSurfaceRefusesUntilItIsRestored) {
     EXPECT_EQ(surface_->GetStatus(), LockFailed);
 }
 
+TEST_F(Locking, OnlyALossCountsAsLost) {
+    for (const auto& [result, lost] : {std::pair(DDERR_GENERIC, false), {DDERR_SURFACELOST, true}}) {
+        sim::FailDDrawCall(DDrawCall::IsLost, result);
+        EXPECT_EQ(surface_->IsLost(), lost);
+    }
+    EXPECT_FALSE(surface_->IsLost());
+}
+
 TEST_F(Locking, ABusySurfaceKeepsItsAddress) {
     ASSERT_EQ(Root().Lock(nullptr, 0), Ok);
     const std::uint64_t address = surface_->GetSurfaceAddress();
@@ -135,6 +143,32 @@ TEST_F(Locking, TheTreeSharesOneDeviceContext) {
     EXPECT_EQ(part->ReleaseDC(context), Ok);
     EXPECT_EQ(surface_->WaitForAccess(), SurfaceAccess::Free);
     EXPECT_EQ(Pixel(*surface_, 3, 2), 0x010203u);
+}
+
+TEST_F(Locking, ADeviceContextThatDirectDrawRefusesLeavesNoLock) {
+    const Surface underlay = Make(kUnderlay | kBgr32);
+    auto& primary = *Object().GetPrimarySurface();
+    sim::FailDDrawCall(DDrawCall::GetDC, DDERR_GENERIC, {0, 2});
+    EXPECT_EQ(underlay->GetDC(), nullptr);
+    EXPECT_EQ(underlay->WaitForAccess(), SurfaceAccess::Free);
+    EXPECT_EQ(primary.WaitForAccess(), SurfaceAccess::Free);
+    EXPECT_FALSE(underlay->ProbeDeviceContext());
+
+    const HDC context = underlay->GetDC();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(underlay->ReleaseDC(context), Ok);
+    EXPECT_EQ(primary.WaitForAccess(), SurfaceAccess::Free);
+}
+
+TEST_F(Locking, TheKeyProbeNeedsBothDeviceContexts) {
+    Configure(L"KeyingColorMatch", 1);
+    const Surface surface = Make(kInSystemMemory | kRgb16);
+    for (const int skip : {0, 1}) {
+        sim::FailDDrawCall(DDrawCall::GetDC, DDERR_GENERIC, {skip});
+        std::uint64_t pixel = 0;
+        EXPECT_EQ(Inside(surface).SetKeyingColor(RGB(255, 0, 0), pixel), DisplayStatus::Failed);
+        EXPECT_EQ(surface->WaitForAccess(), SurfaceAccess::Free);
+    }
 }
 
 TEST_F(Locking, ADeviceContextWaitsForALockWithoutBlockingItsEnd) {

@@ -145,6 +145,16 @@ TEST_F(Service, AChannelThatCannotOpenSaysWhy) {
     EXPECT_EQ(VBrv0Service(nullptr, Brv0Interface::Board).GetImplementation(), nullptr);
 }
 
+TEST_F(Service, TheDriversAnswerIsReadWhereTheSecondLockShowsIt) {
+    ChangeAdapter([](auto& adapter) { adapter.channelMemoryMoves = true; });
+    Open();
+    ASSERT_NE(display_->GetImagingService(), nullptr);
+    std::uint64_t handle = 0;
+    EXPECT_EQ(display_->Brv0CreateSurface(8, 8, kBgr32Format, &handle), Ok);
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(display_->Brv0DeleteSurface(handle), Ok);
+}
+
 TEST_F(Service, ATransferNamesTheOtherSurfaceFirst) {
     const Surface surface = Make(kInVideoMemory | kBgr32);
     IDirectDrawSurface* other = Inside(surface).GetDDrawSurface();
@@ -175,6 +185,17 @@ TEST_F(Service, SendsTheImagingRequestsInTheDriversLayout) {
         EXPECT_EQ(Imaging().ImagingAttachSurface(*surface), Lost);
         EXPECT_THAT(WordsAt(operationOffset), ElementsAre(0x10000, 0x200000, 0x10000, 0x400000, 0x800000, 0x1000000));
     }
+}
+
+TEST_F(Service, AnAttachmentPassesOnWhyTheSurfaceCannotBeUpdated) {
+    const Surface surface = Make(kInVideoMemory | kBgr32);
+    for (const auto& [result, status] : {std::pair(E_OUTOFMEMORY, OutOfMemory), {E_INVALIDARG, InvalidArgument}}) {
+        sim::FailDDrawCall(DDrawCall::Lock, result);
+        EXPECT_EQ(Imaging().ImagingAttachSurface(*surface), status);
+        sim::FailDDrawCall(DDrawCall::Lock, result);
+        EXPECT_EQ(Imaging().ImagingDetachSurface(*surface), status);
+    }
+    EXPECT_THAT(sim::ServiceLog(), IsEmpty());
 }
 
 TEST_F(Service, DescribesBothSidesOfAnImagingOperation) {
