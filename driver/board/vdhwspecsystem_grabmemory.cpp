@@ -210,7 +210,8 @@ CError VDHwSpecSystem::DetectInput(CHwSpecDigProperties& properties, VDDriverThr
     properties.adapterIndex = surfaces.adapterIndex;
 
     const bool fieldUpdate = properties.fieldUpdateMode != 0;
-    const std::int64_t fields = properties.IsInterlaced() && !fieldUpdate ? 2 : 1;
+    // A negative scan mode is not a progressive one.
+    const std::int64_t fields = properties.progressive > 0 || fieldUpdate ? 1 : 2;
     DetectInputRecord record;
     record.contextId = thread.KernelContextId();
     record.width = properties.sizeX;
@@ -224,9 +225,12 @@ CError VDHwSpecSystem::DetectInput(CHwSpecDigProperties& properties, VDDriverThr
     record.adapterIndex = surfaces.adapterIndex;
     record.videoDeviceCount = parameters_.videoDeviceCount;
 
+    // A failed detection keeps the last results, which the input configuration sends back.
     const CError error = KernelRequest::DetectInput(DeviceHeader(), record, thread);
-    surfaces.firstDetectionResults = error.HasError() ? PerVideoDevice<std::uint64_t>{} : record.firstResults;
-    surfaces.secondDetectionResults = error.HasError() ? PerVideoDevice<std::uint64_t>{} : record.secondResults;
+    if (!error.HasError()) {
+        surfaces.firstDetectionResults = record.firstResults;
+        surfaces.secondDetectionResults = record.secondResults;
+    }
     return error;
 }
 
