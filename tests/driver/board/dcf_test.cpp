@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -93,6 +94,14 @@ TEST_F(DcfFile, SearchesTheRegistryPathAndThenTheVariable) {
     EXPECT_EQ(Load(L"b.dcf"), kNoError);
     EXPECT_EQ(image.info.xSize, 3U);
     EXPECT_EQ(Load(L"c.dcf"), errors::InvalidDcfFile) << "an empty element ends the search";
+
+    folder.Write(L"a.dcf", FileWith("INFO_XSIZE 4\n"));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const ErrorId fromCurrentFolder = Load(L"a.dcf");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(fromCurrentFolder, kNoError);
+    EXPECT_EQ(image.info.xSize, 4U) << "the current folder comes before the search path";
 }
 
 TEST_F(DcfFile, EveryStockNameAndDetectedInputHasAFileOfItsSize) {

@@ -21,6 +21,27 @@ TEST(DigitizerProperties, ThePeriodComesFromTheStockFormatOrThePixelClock) {
     EXPECT_EQ(Load({.xSize = 2, .ySize = 2}).grabPeriodMs, 4000) << "a clock of 0 counts as 1";
 }
 
+TEST(DigitizerProperties, TheGrabPitchIsAWholeNumberOfBlocks) {
+    EXPECT_EQ(Load({.xSize = 720}).grabPitch, 736);
+    EXPECT_EQ(Load({.xSize = 640}).grabPitch, 640);
+}
+
+TEST(DigitizerProperties, ARequestCopyCarriesOnlyTheCarriedFields) {
+    DigitizerRequest source(1, V_DEFAULT, {.info = {.xSize = 1920, .signalType = 4}, .detected = {}});
+    source.index = 3;
+    source.properties.grabEndHook.function = [](std::int64_t, HostId, void*) -> std::int64_t { return 7; };
+    source.properties.IncrementCounter();
+    source.properties.ApplyDcfInfo({1280, 720, 0, kInputRgb, 1, 60}, L"720p60");
+
+    DigitizerRequest copy;
+    copy.CopyFrom(source);
+    const CHwSpecDigProperties& p = copy.properties;
+    EXPECT_EQ(std::tuple(copy.index, p.deviceNumber, p.sizeX, p.frameRate, p.grabEndHook.Call(0)),
+              std::tuple(3, 1, 1280, 60, 7));
+    EXPECT_EQ(std::tuple(p.signalType, p.progressive, p.UseCount(), p.detectedFormatName[0]), std::tuple(0, 0, 0, 0));
+    EXPECT_EQ(p.grabStartHook.Call(0), 0) << "an unhooked slot calls nothing";
+}
+
 TEST(DigitizerProperties, TheSignalTypeAndTheDecodersModeTellTheInput) {
     struct Case {
         CHwSpecDigProperties properties;

@@ -61,6 +61,15 @@ TEST_F(DigitizerAlloc, RefusesWhatTheBoardCannotServe) {
         EXPECT_FALSE(AllocDigitizer(system_, c.dataFormat, c.device, c.initFlag));
         EXPECT_TRUE(FailedWith(c.error)) << c.dataFormat;
     }
+    const TempFolder folder;
+    std::string oversized = "DIRURERA\n[REG_DIGIT]\n";
+    while (oversized.size() < 80'000)
+        oversized += "INFO_UNKNOWN 1\n";
+    for (const std::string& text :
+         {std::string("DIRURERA\n[REG_DIGIT]\nINFO_XSIZE 1\n\n[EOF]\n"), oversized + "[EOF]\n"}) {
+        EXPECT_FALSE(AllocDigitizer(system_, folder.Write("broken.dcf", text).c_str()));
+        EXPECT_TRUE(FailedWith(errors::InvalidDcfFile)) << text.size();
+    }
     sim::SetSignal(0, {.kind = 77});
     EXPECT_FALSE(Open(L"V_DEFAULT"));
     EXPECT_TRUE(FailedWith(errors::AutoDetectFoundNoCamera));
