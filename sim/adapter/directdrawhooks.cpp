@@ -1,5 +1,6 @@
 #include "sim/adapter/directdrawstate.h"
 #include "sim/adapter/identifier.h"
+#include "sim/adapter/yuvfill.h"
 
 #include <wrl/client.h>
 
@@ -213,7 +214,12 @@ HRESULT WINAPI Blt(IDirectDrawSurface* surface, RECT* rect, IDirectDrawSurface* 
         return channel->Serve(source);
     if (auto* channel = ChannelOf(sourceNote))
         return channel->Serve(surface);
-    return ComHook<&IDirectDrawSurface::Blt>::CallReal(surface, rect, source, sourceRect, flags, effects);
+    const HRESULT result =
+        ComHook<&IDirectDrawSurface::Blt>::CallReal(surface, rect, source, sourceRect, flags, effects);
+    // The DirectDraw underneath fills only RGB surfaces; a board's adapter fills YUV ones as well.
+    if (FAILED(result) && (flags & DDBLT_COLORFILL) && effects && !source)
+        return FillYuv(surface, rect, effects->dwFillColor).value_or(result);
+    return result;
 }
 
 HRESULT WINAPI IsSurfaceLost(IDirectDrawSurface* surface) {

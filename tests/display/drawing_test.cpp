@@ -16,6 +16,24 @@ protected:
         return surface;
     }
 
+    /// A pixel of the maker's YUV format or of a YV12 surface, as Y << 16 | U << 8 | V.
+    static DWORD YuvPixel(VDirectXSurface& surface, std::int64_t x, std::int64_t y) {
+        auto& inside = *surface.GetSurfaceImplementation();
+        EXPECT_EQ(inside.Lock(nullptr, lock_flag::kReadOnly), Ok);
+        const std::uint8_t* memory = Bytes(surface);
+        const std::int64_t pitch = inside.GetPitch();
+        DWORD pixel = 0;
+        if (LayoutOf(surface.GetFormat()) == V_YUV32) {
+            std::memcpy(&pixel, memory + pitch * y + x * sizeof pixel, sizeof pixel);
+        } else {
+            const std::uint8_t* v = memory + pitch * surface.GetSizeY() + pitch / 2 * (y / 2) + x / 2;
+            const std::uint8_t* u = v + pitch / 2 * ((surface.GetSizeY() + 1) / 2);
+            pixel = memory[pitch * y + x] << 16 | *u << 8 | *v;
+        }
+        inside.Unlock();
+        return pixel & 0xFFFFFF;
+    }
+
     std::unique_ptr<VDirectXKeying> Keying(KeyingMode mode, std::uint64_t color = 0) const {
         auto keying = std::make_unique<VDirectXKeying>(*display_);
         EXPECT_EQ(keying->SetKeyingColor(mode, color), Ok);
@@ -37,17 +55,56 @@ TEST_F(Drawing, ClearWritesTheColourInTheSurfacesLayout) {
     for (const auto& [attribute, color, pixel] : cases)
         EXPECT_EQ(Pixel(*MakeFilled(attribute, color), 15, 7), pixel) << std::hex << attribute;
 
-    // The DirectDraw underneath cannot show what the adapter makes of a YUV fill.
+    // The maker's format lies in an RGB surface underneath; a grey underlay is a real YV12 surface, which the adapter
+    // fills itself.
     const std::tuple<SurfaceAttribute, std::uint64_t, DWORD> yuvCases[] = {
         {kOwnYuv, 0x10, 0x108080},     {kOwnYuv, 0x40808080, 0x7F8080},      {kOwnYuv, 0x40FFFFFF, 0xFF8080},
         {kOwnYuv, kHostRed, 0x4C54FF}, {kUnderlay | kMono8, 0x5A, 0x5A8080}, {kUnderlay | kMono8, 0x40332211, 0x338080},
     };
     for (const auto& [attribute, color, fill] : yuvCases) {
-        Clear(*Make(attribute), color);
+        const Surface surface = Make(attribute);
+        EXPECT_EQ(Clear(*surface, color), Ok) << std::hex << color;
         EXPECT_EQ(Last(DDrawCall::Blt).color, fill) << std::hex << color;
+        EXPECT_EQ(YuvPixel(*surface, 15, 7), fill) << std::hex << color;
     }
+    const Surface underlay = MakeFilled(kUnderlay | kMono8, 0x10);
+    EXPECT_EQ(Clear(*underlay, 0x5A, DisplayRect{3, 2, 6, 4}), Ok);
+    for (const auto& [x, y, fill] : {std::tuple(3, 2, 0x5A8080),
+                                     {5, 3, 0x5A8080},
+                                     {2, 2, 0x108080},
+                                     {6, 3, 0x108080},
+                                     {4, 4, 0x108080},
+                                     {4, 1, 0x108080}})
+        EXPECT_EQ(YuvPixel(*underlay, x, y), static_cast<DWORD>(fill)) << x << ", " << y;
     EXPECT_EQ(Clear(*Make(kInVideoMemory | V_PACKED | V_YUV16_UYVY), 0), NotAvailable);
     EXPECT_EQ(Clear(*Make(kInSystemMemory | V_PLANAR | V_MONO16), 0), NotAvailable);
+}
+
+// The library clears no 16-bit YUV surface, but what the adapter does for one is shown through DirectDraw itself.
+TEST_F(Drawing, TheAdapterFillsPackedYuvInPairs) {
+    const std::pair<SurfaceAttribute, std::vector<std::uint8_t>> cases[] = {
+        {V_YUV16_YUYV, {0x10, 0x80, 0xFF, 0x60, 0xFF, 0x40, 0xFF, 0x60, 0x10, 0x80}},
+        {V_YUV16_UYVY, {0x80, 0x10, 0x60, 0xFF, 0x40, 0xFF, 0x60, 0xFF, 0x80, 0x10}},
+    };
+    for (const auto& [layout, row] : cases) {
+        const Surface surface = Make(kInVideoMemory | V_PACKED | layout);
+        IDirectDrawSurface& real = *Inside(surface).GetDDrawSurface();
+        DDBLTFX effects{};
+        effects.dwSize = sizeof effects;
+        effects.dwFillColor = 0x108080;
+        EXPECT_EQ(real.Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects), DD_OK);
+        RECT oddEdges{1, 1, 4, 2};
+        effects.dwFillColor = 0xFF4060;
+        sim::ClearDDrawLog();
+        EXPECT_EQ(real.Blt(&oddEdges, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects), DD_OK);
+        EXPECT_EQ(Last(DDrawCall::Blt).rect, oddEdges);
+        EXPECT_TRUE(sim::DDrawLog(DDrawCall::Lock).empty());
+
+        ASSERT_EQ(Inside(surface).Lock(nullptr, lock_flag::kReadOnly), Ok);
+        const std::uint8_t* second = Bytes(*surface) + Inside(surface).GetPitch();
+        EXPECT_EQ(std::vector(second, second + row.size()), row) << std::hex << layout;
+        Inside(surface).Unlock();
+    }
 }
 
 TEST_F(Drawing, ASubSurfaceChangesOnlyItsOwnArea) {
