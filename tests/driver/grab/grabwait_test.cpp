@@ -1,9 +1,13 @@
 // When a grab returns: grab modes, waits, time-outs, aborts and triggers.
 
 #include "driver/kernel/digitizerrecords.h"
+#include "foundation/uniquehandle.h"
 #include "tests/driver/grab/grabfixture.h"
 
+#include <condition_variable>
 #include <future>
+#include <numeric>
+#include <random>
 
 namespace test {
 namespace {
@@ -147,6 +151,121 @@ TEST_F(GrabWait, QueuedGrabsEndInOrderAndTheWaitCoversThemAll) {
     EXPECT_TRUE(wait.get());
     for (int frame = 0; frame < 5; ++frame)
         EXPECT_TRUE(Shows(buffers[frame], Pattern(kWidth, kHeight, frame)));
+}
+
+/// Holds the buffer-modified hook of each buffer until the buffers before it in a shuffled order have returned, so that
+/// several hook threads finish the frames of one lap out of order.
+class ShuffledReturns {
+public:
+    struct Buffer {
+        ShuffledReturns* owner;
+        std::size_t index;
+    };
+
+    explicit ShuffledReturns(std::size_t buffers) : turns_(buffers) {
+        for (std::size_t i = 0; i < buffers; ++i)
+            buffers_.push_back({this, i});
+    }
+
+    void Hook(const std::vector<VYX_ID>& ids) {
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            VbufHook(ids[i], V_MODIFIED_BUFFER, Call, &buffers_[i]);
+    }
+
+    /// Sets the order of the next lap, first buffer to return first.
+    void Shuffle(std::mt19937& random) {
+        std::vector<std::size_t> order(turns_.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::shuffle(order, random);
+        std::lock_guard guard(lock_);
+        for (std::size_t turn = 0; turn < order.size(); ++turn)
+            turns_[order[turn]] = turn;
+        expected_ = order;
+        returned_.clear();
+    }
+
+    /// Whether every buffer of the lap returned, in the shuffled order.
+    bool AwaitLap() {
+        std::unique_lock guard(lock_);
+        changed_.wait_for(guard, sim::kPatience, [this] { return returned_.size() >= turns_.size(); });
+        return returned_ == expected_;
+    }
+
+    int Calls() {
+        std::lock_guard guard(lock_);
+        return calls_;
+    }
+
+private:
+    static VYX_INT Call(VYX_INT, VYX_ID, void* userData) {
+        const auto& [self, index] = *static_cast<Buffer*>(userData);
+        std::unique_lock guard(self->lock_);
+        self->changed_.wait_for(guard, sim::kPatience, [&] { return self->returned_.size() == self->turns_[index]; });
+        self->returned_.push_back(index);
+        ++self->calls_;
+        self->changed_.notify_all();
+        return 0;
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Buffer> buffers_;
+    std::vector<std::size_t> turns_;
+    std::vector<std::size_t> expected_;
+    std::vector<std::size_t> returned_;
+    int calls_ = 0;
+};
+
+TEST_F(GrabWait, FramesThatSeveralHookThreadsFinishOutOfOrderAreEachCountedOnce) {
+    constexpr int kHookThreads = 4;
+    constexpr int kLaps = 5;
+    digitizer_.Reset();
+    VsysControl(system_, V_MODIFIED_BUFFER_HOOK_MODE, V_MULTI_THREAD | V_IGNORE_PROCESSOR_COUNT | kHookThreads);
+    ASSERT_TRUE(OpenSmall());
+    ASSERT_TRUE(Set(V_GRAB_MODE, V_ASYNCHRONOUS_QUEUED) && Set(V_GRAB_TIMEOUT, 60'000));
+    sim::SetClock(sim::Clock::Stepped);
+
+    std::vector<VYX_ID> ring;
+    // Buffers of the input's size: the board writes into them directly, so no internal buffer limits the frames that
+    // the hook threads may hold at once.
+    for (int i = 0; i < kHookThreads; ++i)
+        ring.push_back(NewBuffer());
+    ShuffledReturns returns(ring.size());
+    returns.Hook(ring);
+    const UniqueHandle grabEnds{CreateSemaphoreW(nullptr, 0, MAXLONG, nullptr)};
+    const HostHookFunction countGrabEnd = [](VYX_INT, VYX_ID, void* semaphore) -> VYX_INT {
+        return ReleaseSemaphore(semaphore, 1, nullptr);
+    };
+    VdigHook(digitizer_, V_GRAB_END, countGrabEnd, grabEnds.get());
+    ASSERT_TRUE(NoError());
+    for (int lap = 0; lap < kLaps; ++lap) {
+        for (const VYX_ID buffer : ring)
+            ASSERT_TRUE(Grab(buffer));
+    }
+
+    std::mt19937 random(4);
+    std::future<bool> wait;
+    for (int lap = 0; lap < kLaps; ++lap) {
+        returns.Shuffle(random);
+        if (lap < kLaps - 1) {
+            ASSERT_EQ(sim::StepFrames(0, kHookThreads), kHookThreads) << "lap " << lap;
+        } else {
+            // The wait covers the last frame too, though the threads finish the others in any order.
+            wait = Async([this] { VdigGrabWait(digitizer_, V_GRAB_END); });
+            ASSERT_EQ(sim::StepFrames(0, kHookThreads - 1), kHookThreads - 1);
+            EXPECT_TRUE(KeepsWaiting(wait));
+            ASSERT_EQ(sim::StepFrames(0), 1);
+        }
+        EXPECT_TRUE(returns.AwaitLap()) << "lap " << lap;
+    }
+    EXPECT_TRUE(wait.get());
+    EXPECT_EQ(returns.Calls(), kLaps * kHookThreads);
+    for (int i = 0; i < kLaps * kHookThreads; ++i)
+        ASSERT_EQ(WaitForSingleObject(grabEnds.get(), sim::kPatience.count()), WAIT_OBJECT_0) << i;
+    EXPECT_EQ(WaitForSingleObject(grabEnds.get(), 0), WAIT_TIMEOUT);
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        EXPECT_TRUE(Shows(ring[i], Pattern(kWidth, kHeight, (kLaps - 1) * kHookThreads + i)));
+    ExpectGrabWaitsForItsFrame();
 }
 
 TEST_F(GrabWait, SomeWaitsAreRefusedAndSomeNeverEnd) {
