@@ -310,12 +310,15 @@ TEST_F(Process, TheTraceFollowsARunOnEachOfItsThreads) {
     const test::LogViewerCloser closer;
     ReplaceBoard({.parameters = SystemParameterBlock{.traceHandOff = 1, .traceSwitch9 = 1}});
     OpenRing(2);
+    // The ring outlives the system.
+    const auto* ring = static_cast<const TraceRingHeader*>(sim::TraceRing());
+    const std::size_t before = (ring->writeOffset - sizeof *ring) / sizeof(CLogRecord);
     Run(V_SEQUENCE | V_COUNT(3));
     ASSERT_TRUE(NoError());
 
-    const auto* ring = static_cast<const TraceRingHeader*>(sim::TraceRing());
-    const std::span records(reinterpret_cast<const CLogRecord*>(ring + 1),
-                            (ring->writeOffset - sizeof *ring) / sizeof(CLogRecord));
+    const std::span records = std::span(reinterpret_cast<const CLogRecord*>(ring + 1),
+                                        (ring->writeOffset - sizeof *ring) / sizeof(CLogRecord))
+                                  .subspan(before);
     // The worker is stopped at every start and stop, so those records are left out.
     std::vector<std::uint32_t> caller, others;
     std::vector<CLogRecord> hooks;
