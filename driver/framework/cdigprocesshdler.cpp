@@ -84,8 +84,18 @@ CError CDigProcessHdler::Arm(VDDriverThreadContext& thread, bool restart) {
         running_ = HasOutstandingGrabs();
     }
     CError error;
-    std::lock_guard guard(digitizer_.FirstLock());
-    KernelRequest::ProcessRequestA1C(system_.DeviceHeader(), record, error, thread);
+    {
+        std::lock_guard guard(digitizer_.FirstLock());
+        KernelRequest::ProcessRequestA1C(system_.DeviceHeader(), record, error, thread);
+    }
+    if (error.HasError()) {
+        // The grabs were never armed, so no frame will end the run. The worker reads the digitizer, so it is stopped
+        // after its lock is left.
+        running_ = false;
+        if (!restart) {
+            StopWorker();
+        }
+    }
     return error;
 }
 

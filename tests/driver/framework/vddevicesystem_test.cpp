@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <bit>
+
 #include "driver/framework/continuousgrablibrary.h"
 #include "driver/kernel/threadrecords.h"
 #include "foundation/clog.h"
@@ -326,6 +328,68 @@ TEST_F(DeviceSystem, LetsTheGrabLibraryRaiseAnErrorOfItsOwn) {
     EXPECT_STREQ(text, L"second");
     EXPECT_EQ(callbacks.getErrorCode(nullptr), 0);
     thread_.ClearError();
+}
+
+} // namespace
+
+namespace {
+
+/// A system that keeps the controls that reach its digitizers.
+class ControlRecordingSystem : public test::BareSystem {
+public:
+    std::int64_t DigitizerControl(std::int64_t, std::int64_t type, TypedValue value, VDDriverThreadContext&) override {
+        controls.emplace_back(type, value);
+        return 1;
+    }
+
+    std::vector<std::pair<std::int64_t, TypedValue>> controls;
+};
+
+class GrabLibraryBridge : public test::Simulation {
+protected:
+    GrabLibraryBridge() {
+        system_.SystemControl(V_HOST_ID, TypedValue::FromInt64(kHostSystemId), thread_);
+        digitizer_.SetProperty02(kHostDigitizerId);
+    }
+
+    static constexpr HostId kHostSystemId = 0x1234;
+    static constexpr HostId kHostDigitizerId = 0x5678;
+
+    VDDriverThreadContext& thread_ = *GetCallingThreadContext(0);
+    ControlRecordingSystem system_;
+    VDDigitizerInfo& digitizer_ = system_.AddDigitizer();
+};
+
+TEST_F(GrabLibraryBridge, PassesADoubleOnAsItIsAndAnyOtherValueAsAWholeNumber) {
+    ContinuousGrabLibrary bridge(digitizer_, system_);
+    ASSERT_EQ(bridge.InquireSupport(), V_YES);
+    constexpr auto kOtherKind = static_cast<TypedValue::Kind>(3);
+    bridge.Control(V_GRAB_SCALE_X, TypedValue::FromDouble(0.5), thread_);
+    bridge.Control(V_GRAB_MODE, {std::bit_cast<std::int64_t>(7.9), kOtherKind}, thread_);
+    bridge.Control(V_GRAB_MODE, TypedValue::FromInt64(-3), thread_);
+    EXPECT_EQ(thread_.ErrorCode(), 0);
+
+    ASSERT_EQ(system_.controls.size(), 3u);
+    EXPECT_EQ(system_.controls[0].first, V_GRAB_SCALE_X);
+    EXPECT_EQ(system_.controls[0].second.kind, TypedValue::Kind::Double);
+    EXPECT_EQ(system_.controls[0].second.ToDouble(), 0.5);
+    for (const auto& [control, whole] : {std::pair{system_.controls[1], 7}, {system_.controls[2], -3}}) {
+        EXPECT_EQ(control.second.kind, TypedValue::Kind::Integer);
+        EXPECT_EQ(control.second.ToInt64(), whole);
+    }
+}
+
+TEST_F(GrabLibraryBridge, OpensNoLibraryDigitizerWithoutTheHostsIds) {
+    for (const bool withSystem : {false, true}) {
+        system_.SystemControl(V_HOST_ID, TypedValue::FromInt64(withSystem ? kHostSystemId : 0), thread_);
+        digitizer_.SetProperty02(withSystem ? 0 : kHostDigitizerId);
+        ContinuousGrabLibrary bridge(digitizer_, system_);
+        EXPECT_EQ(bridge.InquireSupport(), 0);
+        // Without a library digitizer, the board's own control takes the value.
+        bridge.Control(V_GRAB_SCALE_X, TypedValue::FromDouble(0.25), thread_);
+        ASSERT_FALSE(system_.controls.empty());
+        EXPECT_EQ(system_.controls.back().second.ToDouble(), 0.25);
+    }
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 
 #include "driver/kernel/processrecords.h"
 #include "driver/kernel/threadrecords.h"
+#include "foundation/tracering.h"
+#include "sim/board/control.h"
 #include "tests/driver/grab/grabfixture.h"
+#include "tests/support/logviewer.h"
 
 namespace {
 
@@ -295,10 +298,48 @@ TEST_F(Process, AStalledRunIsReportedAndGoesOnWhereItWas) {
 
     EXPECT_THAT(TakeFrames(), ElementsAreArray(FramesInRingOrder(4, 3)));
     EXPECT_FALSE(sim::Requests<ProcessArmRecord>().at(1).firstStart);
+    // One stall, one report.
+    ASSERT_EQ(sim::HostErrorReports().size(), 1u);
     const auto report = sim::HostErrorReports().at(0);
     EXPECT_EQ(report.code, 2848);
     EXPECT_EQ(report.subMessages[0], L"No grab activity was detected on the digitizer. " + std::to_wstring(digitizer_));
     EXPECT_EQ(report.subMessages[1], L"(Error detected on DirureRa system)");
+}
+
+TEST_F(Process, TheTraceFollowsARunOnEachOfItsThreads) {
+    const test::LogViewerCloser closer;
+    ReplaceBoard({.parameters = SystemParameterBlock{.traceHandOff = 1, .traceSwitch9 = 1}});
+    OpenRing(2);
+    // The ring outlives the system.
+    const auto* ring = static_cast<const TraceRingHeader*>(sim::TraceRing());
+    const std::size_t before = (ring->writeOffset - sizeof *ring) / sizeof(CLogRecord);
+    Run(V_SEQUENCE | V_COUNT(3));
+    ASSERT_TRUE(NoError());
+
+    const std::span records = std::span(reinterpret_cast<const CLogRecord*>(ring + 1),
+                                        (ring->writeOffset - sizeof *ring) / sizeof(CLogRecord))
+                                  .subspan(before);
+    // The worker is stopped at every start and stop, so those records are left out.
+    std::vector<std::uint32_t> caller, others;
+    std::vector<CLogRecord> hooks;
+    for (const CLogRecord& record : records) {
+        if (record.code < 205 || record.code > 217 || record.code == 208) {
+            continue;
+        }
+        (record.threadId == GetCurrentThreadId() ? caller : others).push_back(record.code);
+        if (record.code == 209) {
+            hooks.push_back(record);
+        }
+    }
+    EXPECT_THAT(caller, ElementsAre(217, 216, 216, 214, 213, 213));
+    EXPECT_THAT(others, testing::UnorderedElementsAre(205, 205, 209, 209, 209, 211));
+    ASSERT_EQ(hooks.size(), 3u);
+    EXPECT_EQ(hooks[2].fields[0].tag, Tag("CMDH"));
+    EXPECT_EQ(hooks[2].fields[0].value, static_cast<std::uint64_t>(V_MODIFIED_BUFFER));
+    EXPECT_EQ(hooks[2].fields[1].tag, Tag("CB_1"));
+    EXPECT_EQ(hooks[2].fields[1].value, 0u);
+    EXPECT_EQ(hooks[2].fields[2].tag, Tag("DBID"));
+    EXPECT_EQ(hooks[2].fields[2].value, static_cast<std::uint64_t>(ids_[0]));
 }
 
 TEST_F(Process, HasAWorkerOnlyWhenAStallCanBeNoticed) {
@@ -370,6 +411,7 @@ TEST_F(Process, AFailedRequestFailsTheCommandAndTheRetryWorks) {
         sim::FailRequests(fault);
         Run(V_SEQUENCE | V_COUNT(8));
         EXPECT_TRUE(FailedWith(2836, 2));
+        EXPECT_FALSE(IsRunning());
         EXPECT_TRUE(sim::ClearFault());
         EXPECT_EQ(sim::CountLiveObjects().grabs, 0);
         TakeFrames();
