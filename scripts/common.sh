@@ -40,6 +40,10 @@ start_wine_session() {
     export WINEPREFIX=$root/build/prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
     # Without these a new prefix asks for downloads, and a crash waits in the debugger for ever.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d"
+    # Once a program has ended, the Wine server gives its process half a second to go, then kills it. A program that
+    # draws leaves Mesa's shader cache thread, at the lowest priority, for the process's last step to wait on: on a
+    # busy machine that takes longer, and the program is reported killed although it succeeded.
+    export MESA_SHADER_CACHE_DISABLE=true
     export TARVIK_WINE_SESSION=1
     trap stop_wine_session EXIT
     trap 'exit 130' INT
