@@ -24,6 +24,25 @@ std::int64_t SecondFieldLine(std::int64_t imageHeight) {
     return RoundUp(imageHeight / 2, kFieldLinesMultiple);
 }
 
+std::optional<std::vector<std::int64_t>> GrabSentinels::Offsets(std::int64_t mode, std::int64_t size) const {
+    constexpr std::int64_t kSize = sizeof(kValue);
+    // Where the kernel driver looks for them.
+    constexpr std::int64_t kLead = 64;
+    const std::int64_t stride = (height - 1) * width * bytesPerPixel / kSize * kSize;
+    const bool every = mode == kEveryVideoDevice;
+    const std::int64_t first = every ? 0 : mode;
+    const std::int64_t last = every ? videoDeviceCount - 1 : mode;
+
+    std::vector<std::int64_t> offsets;
+    for (std::int64_t device = first; device <= last; ++device) {
+        const std::int64_t offset = stride * (device + 1) - kLead;
+        if (offset < 0 || offset > size - kSize)
+            return std::nullopt;
+        offsets.push_back(offset);
+    }
+    return offsets;
+}
+
 std::int64_t GrabBufferAttributes(std::uint32_t pixelCode) {
     const std::int64_t format = pixelCode == kPixelCodeUyvy   ? V_PACKED_V_YUV16_UYVY
                                 : pixelCode == kPixelCodeYuyv ? V_PACKED_V_YUV16_YUYV

@@ -5,6 +5,9 @@
 #include "driver/kernel/chwspecdigproperties.h"
 #include "foundation/cerror.h"
 
+#include <optional>
+#include <vector>
+
 /// The grab memory that a digitizer needs.
 struct GrabMemoryRequest {
     HostId hostSystem = 0;         ///< Where the host buffers that go with it are made.
@@ -23,6 +26,22 @@ std::int64_t FieldBufferLines(std::int64_t imageHeight);
 
 /// The line at which the second field starts in an internal grab buffer.
 std::int64_t SecondFieldLine(std::int64_t imageHeight);
+
+/// The marker written after the last full line of each video device's image when a frame event names no single
+/// grab buffer.
+struct GrabSentinels {
+    static constexpr std::uint64_t kValue = 0xBAADF00D;
+    static constexpr std::int64_t kEveryVideoDevice = 0x40000000;
+
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int64_t bytesPerPixel = 0;
+    std::int64_t videoDeviceCount = 1;
+
+    /// The byte offsets from the start of the grab memory at which `mode` (one video device, or every one) puts the
+    /// marker, or nothing when one of them would not lie wholly within its `size` bytes.
+    std::optional<std::vector<std::int64_t>> Offsets(std::int64_t mode, std::int64_t size) const;
+};
 
 /// The attributes of a host buffer in the format of a pixel code.
 std::int64_t GrabBufferAttributes(std::uint32_t pixelCode);

@@ -2,6 +2,7 @@
 
 #include "driver/board/cbufmodifiedinternalhook.h"
 #include "driver/board/framecopy.h"
+#include "driver/board/grabmemory.h"
 #include "driver/board/vdhwspecbufferinfo.h"
 #include "driver/board/vdhwspecdigitizerinfo.h"
 #include "driver/board/vdhwspecsystem.h"
@@ -24,7 +25,6 @@ constexpr std::uint32_t kTraceFrameDone = 486;
 constexpr std::uint32_t kTraceInVideoMemory = 488;
 
 constexpr int kBufferMaskBits = 16;
-constexpr std::int64_t kEveryVideoDevice = 0x40000000;
 
 /// Returns false when the process cannot see the buffer.
 bool StampBuffer(HostId buffer, std::int64_t timeStamp) {
@@ -63,7 +63,7 @@ void VDHwSpecSystem::OnBufferModified(HostId eventId, const HOOK_ELEMENT_INFO& e
     if (hasFrame)
         DeliverFrame(*digitizer, *buffer, event, std::countr_zero(grabBuffers));
     else
-        WriteGrabSentinels(*digitizer, kEveryVideoDevice);
+        WriteGrabSentinels(*digitizer, GrabSentinels::kEveryVideoDevice);
     if (properties.fieldUpdateMode != 0 && !event.endsFrame)
         return;
 
@@ -110,9 +110,6 @@ void VDHwSpecSystem::DeliverFrame(VDHwSpecDigitizerInfo& digitizer, const VDHwSp
 }
 
 void VDHwSpecSystem::WriteGrabSentinels(VDHwSpecDigitizerInfo& digitizer, std::int64_t videoDevice) {
-    constexpr std::uint64_t kSentinel = 0xBAADF00D;
-    constexpr std::int64_t kSentinelSize = sizeof(kSentinel);
-    constexpr std::int64_t kLead = 64;
     constexpr std::int64_t kOutOfBounds = 255;
 
     std::lock_guard guard(digitizer.GrabMemoryLock());
@@ -120,20 +117,13 @@ void VDHwSpecSystem::WriteGrabSentinels(VDHwSpecDigitizerInfo& digitizer, std::i
     const VSurfacesInfo& surfaces = properties.surfaces;
     const bool visible = surfaces.allocated && surfaces.hostAddress != 0;
     const std::int64_t size = visible ? surfaces.pitch * surfaces.lines * BytesPerPixel(surfaces.pixelCode) : 0;
-    const std::int64_t stride =
-        (properties.sizeY - 1) * properties.sizeX * (properties.bitsPerPixel / 8) / kSentinelSize * kSentinelSize;
-
-    const bool every = videoDevice == kEveryVideoDevice;
-    const std::int64_t last = every ? parameters_.videoDeviceCount - 1 : videoDevice;
-    std::int64_t offset = 0;
-    for (std::int64_t device = every ? 0 : videoDevice; device <= last; ++device) {
-        offset = stride * (device + 1) - kLead;
-        if (offset < 0 || offset + kSentinelSize > size) {
-            videoDevice = kOutOfBounds;
-            break;
-        }
-        std::memcpy(reinterpret_cast<void*>(surfaces.hostAddress + offset), &kSentinel, kSentinelSize);
-    }
-    Trace(TraceSwitch::Hooks, *this, kTraceSentinels, {Tag("UIDX"), videoDevice}, {Tag("Src"), surfaces.hostAddress},
-          {Tag("Dst"), surfaces.hostAddress + offset});
+    const GrabSentinels sentinels{properties.sizeX, properties.sizeY, properties.bitsPerPixel / 8,
+                                  parameters_.videoDeviceCount};
+    const std::optional<std::vector<std::int64_t>> offsets = sentinels.Offsets(videoDevice, size);
+    for (const std::int64_t offset : offsets.value_or(std::vector<std::int64_t>{}))
+        std::memcpy(reinterpret_cast<void*>(surfaces.hostAddress + offset), &GrabSentinels::kValue,
+                    sizeof(GrabSentinels::kValue));
+    const std::int64_t last = offsets && !offsets->empty() ? offsets->back() : 0;
+    Trace(TraceSwitch::Hooks, *this, kTraceSentinels, {Tag("UIDX"), offsets ? videoDevice : kOutOfBounds},
+          {Tag("Src"), surfaces.hostAddress}, {Tag("Dst"), surfaces.hostAddress + last});
 }
