@@ -113,6 +113,7 @@ bool VDHwSpecSystem::BuildGrabRequest(VDHwSpecDigitizerInfo& digitizer, VDBuffer
     properties.continuousGrab = wasContinuous || continuous;
     FillGrabDescriptor(digitizer, grabMode, thread.KernelContextId(), request);
     ProgramGrabScaler(buffer, digitizer, request.scaler, HOOK_ELEMENT_INFO::kNoProcessIndex, 0, thread);
+    request.scaler.singleGrab = !continuous;
     if (request.scaler.internalGrab == 0 && request.scaler.transfer.plain.destinationAddress == 0)
         thread.SetError(errors::GrabBufferNeedsPhysicalAddress);
     if (thread.HasError()) {

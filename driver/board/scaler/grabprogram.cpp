@@ -41,7 +41,8 @@ GrabProgram::GrabProgram(CHwSpecDigProperties& properties, const SystemParameter
     block.buffer = buffer;
     block.buffer.destinationNumber = buffer.number;
     block.buffer.processIndex = processIndex;
-    block.singleGrab = !properties.continuousGrab;
+    // A continuous grab clears this when it sends the block; every other block asks for one frame.
+    block.singleGrab = true;
     block.transfer.decimationX = ScaleLength(1, 1 / x_.scale);
     block.transfer.decimationY = ScaleLength(1, 1 / y_.scale);
     block.transfer.twoFields = properties.GrabsTwoFields();

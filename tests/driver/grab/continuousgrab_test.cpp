@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "driver/kernel/digitizerrecords.h"
 #include "host/vyxgrabc.h"
 #include "sim/common/patch.h"
 #include "tests/driver/grab/grabfixture.h"
@@ -41,6 +42,22 @@ TEST_F(ContinuousGrab, FillsTheBufferUntilItIsHalted) {
 
     VdigHalt(digitizer_);
     EXPECT_TRUE(FailedWith(errors::ContinuousGrabFailed));
+}
+
+TEST_F(ContinuousGrab, ASingleGrabIssuedMeanwhileAsksForOneFrame) {
+    OpenStepped();
+    const VYX_ID single = NewBuffer();
+    sim::ClearRequestLog();
+    VdigGrabContinuous(digitizer_, buffer_);
+    ASSERT_TRUE(NoError());
+    // The board turns the single grab away, but only after it has read what was asked of it.
+    VdigGrab(digitizer_, single);
+    EXPECT_TRUE(FailedWith(errors::ContinuousGrabActive));
+    const auto grabs = sim::Requests<DigitizerGrabRecord>();
+    ASSERT_EQ(grabs.size(), 2u);
+    EXPECT_FALSE(grabs[0].scaler.singleGrab);
+    EXPECT_TRUE(grabs[1].scaler.singleGrab);
+    VdigHalt(digitizer_);
 }
 
 TEST_F(ContinuousGrab, EndsWithAnAbortAndWithItsDigitizer) {
