@@ -125,3 +125,7 @@ void FreeHostGrabBuffers(VSurfacesInfo& surfaces) {
     }
     surfaces.grabBufferAddresses = {};
 }
+
+bool IsOnVideoDevice(std::int64_t attributes) {
+    return (attributes & V_HOST_MEMORY) == 0 && IsInDeviceMemory(attributes);
+}

@@ -57,6 +57,10 @@ std::uint32_t LayoutOfBufferFormat(std::int64_t attributes);
 /// Whether a buffer with these attributes lies in the memory of a board or a display adapter.
 bool IsInDeviceMemory(std::int64_t attributes);
 
+/// Whether a grab into a buffer with these attributes goes to a video device. A buffer marked as host memory never
+/// does, whatever else it says.
+bool IsOnVideoDevice(std::int64_t attributes);
+
 /// Tells the host which kind of SDI signal the pixels of a buffer come from.
 void MarkSdiBuffer(HostId buffer, const CHwSpecDigProperties& properties);
 

@@ -1,4 +1,5 @@
 #include "driver/board/grabmemory.h"
+#include "host/constants.h"
 
 #include <gmock/gmock.h>
 
@@ -32,6 +33,26 @@ TEST(GrabSentinels, NoMarkerIsWrittenOutsideTheMemory) {
     // An image of one line, or a memory that the process cannot see, would put the marker before the start.
     EXPECT_EQ((GrabSentinels{100, 1, 4, 1}.Offsets(0, kWholeMemory)), std::nullopt);
     EXPECT_EQ(kTwoDevices.Offsets(0, 0), std::nullopt);
+}
+
+TEST(DeviceMemory, HostMemoryKeepsAGrabOffTheVideoDevicesButNotACopyOffTheBoard) {
+    constexpr std::int64_t kMemoryBank = 0x10000000000000;
+    struct Case {
+        std::int64_t attributes;
+        bool onVideoDevice, inDeviceMemory;
+    };
+    for (const Case& c : {
+             Case{V_VIDEO_MEMORY, true, true},
+             Case{V_ON_BOARD, true, true},
+             Case{kMemoryBank, true, true},
+             Case{V_BOARD_VIDEO_MEMORY | V_VIDEO_MEMORY, true, true},
+             Case{V_HOST_MEMORY | V_VIDEO_MEMORY, false, true},
+             Case{V_HOST_MEMORY | V_ON_BOARD, false, false},
+             Case{V_NON_PAGED, false, false},
+         }) {
+        EXPECT_EQ(IsOnVideoDevice(c.attributes), c.onVideoDevice) << std::hex << c.attributes;
+        EXPECT_EQ(IsInDeviceMemory(c.attributes), c.inDeviceMemory) << std::hex << c.attributes;
+    }
 }
 
 } // namespace
