@@ -45,6 +45,9 @@ TEST_F(BoardBuffer, AGrabBufferNeedsAFormatAndPitchThatTheBoardCanFill) {
              Case{16, V_GRAB | V_PLANAR, V_DEFAULT, errors::PixelDepthNotSupported},
              Case{8, V_GRAB | V_PACKED | V_RGB32, V_DEFAULT, errors::BufferAttributesNotSupported},
              Case{8, V_PACKED, V_DEFAULT, errors::InvalidPackedColorFormat},
+             // Refused as compressed before the format, which a compressed buffer may leave empty, is looked at.
+             Case{8, V_GRAB | V_COMPRESS | V_COMPRESSION_8000, V_DEFAULT, errors::CompressedGrabBuffer},
+             Case{8, V_GRAB | V_COMPRESS | V_COMPRESSION_8C00000, V_DEFAULT, errors::CompressedGrabBuffer},
              Case{8, V_ON_BOARD | V_PACKED_V_YUV16, V_DEFAULT, errors::OnBoardBufferNotAllowed},
          }) {
         EXPECT_EQ(VbufCreateColor(system_, 3, 100, 10, c.type, V_IMAGE | c.attributes, V_PITCH, c.pitch, nullptr),
