@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <thread>
@@ -48,6 +49,21 @@ bool Eventually(const std::function<bool()>& condition) {
 
 std::ptrdiff_t CountThreads() {
     return std::ranges::count(sim::LiveHostObjects(), V_THREAD, &sim::LiveHostObject::type);
+}
+
+/// The records that the trace ring holds so far. A writer may have reserved its place beyond the end.
+std::span<const CLogRecord> TraceRecords() {
+    const auto* ring = static_cast<const TraceRingHeader*>(sim::TraceRing());
+    const std::uint32_t end = std::min(std::atomic_ref(ring->writeOffset).load(), ring->capacity);
+    return {reinterpret_cast<const CLogRecord*>(ring + 1), (end - sizeof *ring) / sizeof(CLogRecord)};
+}
+
+/// Whether `threadId` has traced `code` after the first `skipped` records, or anywhere once the ring has wrapped.
+bool HasTraced(std::size_t skipped, std::uint32_t code, DWORD threadId) {
+    const std::span records = TraceRecords();
+    return std::ranges::any_of(
+        skipped <= records.size() ? records.subspan(skipped) : records,
+        [&](const CLogRecord& record) { return record.code == code && record.threadId == threadId; });
 }
 
 class Process : public test::GrabSimulation {
@@ -311,14 +327,11 @@ TEST_F(Process, TheTraceFollowsARunOnEachOfItsThreads) {
     ReplaceBoard({.parameters = SystemParameterBlock{.traceHandOff = 1, .traceSwitch9 = 1}});
     OpenRing(2);
     // The ring outlives the system.
-    const auto* ring = static_cast<const TraceRingHeader*>(sim::TraceRing());
-    const std::size_t before = (ring->writeOffset - sizeof *ring) / sizeof(CLogRecord);
+    const std::size_t before = TraceRecords().size();
     Run(V_SEQUENCE | V_COUNT(3));
     ASSERT_TRUE(NoError());
 
-    const std::span records = std::span(reinterpret_cast<const CLogRecord*>(ring + 1),
-                                        (ring->writeOffset - sizeof *ring) / sizeof(CLogRecord))
-                                  .subspan(before);
+    const std::span records = TraceRecords().subspan(before);
     // The worker is stopped at every start and stop, so those records are left out.
     std::vector<std::uint32_t> caller, others;
     std::vector<CLogRecord> hooks;
@@ -359,6 +372,8 @@ TEST_F(Process, HasAWorkerOnlyWhenAStallCanBeNoticed) {
 }
 
 TEST_F(Process, EachTriggerStartsOnePeriodOfFrames) {
+    const test::LogViewerCloser closer;
+    ReplaceBoard({.parameters = SystemParameterBlock{.traceHandOff = 1, .traceSwitch9 = 1}});
     OpenRing(2, 1, sim::Clock::Stepped);
     VdigControl(digitizer_, V_GRAB_TRIGGER_STATE, V_ENABLE);
     Run(V_START | V_COUNT(3), V_TRIGGER_FOR_FIRST_GRAB);
@@ -373,10 +388,13 @@ TEST_F(Process, EachTriggerStartsOnePeriodOfFrames) {
 
     // A stop that waits takes the whole of the period that has begun, and does not wait for the trigger after it.
     ASSERT_TRUE(sim::WaitForQueuedGrabs(0, 2));
-    const auto threads = CountThreads();
+    const std::size_t traced = TraceRecords().size();
+    const DWORD caller = GetCurrentThreadId();
     auto board = std::async(std::launch::async, [&] {
-        // The stop has begun once the worker is gone.
-        EXPECT_TRUE(Eventually([&] { return CountThreads() < threads; }));
+        // The stop settles how far the run goes before it waits. The end of the worker comes earlier, so a period that
+        // the trigger started then could still end before the stop, which would then wait for the next trigger.
+        constexpr std::uint32_t kTraceWait = 213;
+        EXPECT_TRUE(Eventually([&] { return HasTraced(traced, kTraceWait, caller); }));
         VdigControl(digitizer_, V_GRAB_TRIGGER_SOFTWARE, 1);
         EXPECT_TRUE(Step() && Step() && Step());
     });
