@@ -91,7 +91,10 @@ CError CDigProcessHdler::Arm(VDDriverThreadContext& thread, bool restart) {
     if (error.HasError()) {
         // The grabs were never armed, so no frame will end the run. The worker reads the digitizer, so it is stopped
         // after its lock is left.
-        running_ = false;
+        {
+            std::lock_guard guard(hookLock_);
+            running_ = false;
+        }
         if (!restart) {
             StopWorker();
         }
