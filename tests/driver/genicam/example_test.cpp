@@ -34,10 +34,19 @@ TEST(FeaturesExample, PrintsBothNodeMaps) {
 }
 
 TEST(FeaturesExample, ServesItsArgumentsUntilOneFails) {
-    const auto [output, exitCode] = RunFeatures(L"VdigControl:V_HUE_REF=100 VdigControl:V_GRAB_TIMEOUT=0");
+    const auto [output, exitCode] = RunFeatures(
+        L"VsysControl:V_DIGITIZER_NUM VdigControl:V_HUE_REF=100 VdigControl:V_GRAB_TIMEOUT=0 VdigControl:V_HUE_REF");
     EXPECT_NE(exitCode, 0);
-    EXPECT_THAT(output, testing::StartsWith("VdigControl:V_HUE_REF = 100\nError 2933"));
+    EXPECT_THAT(output,
+                testing::StartsWith("VsysControl:V_DIGITIZER_NUM = 4\nVdigControl:V_HUE_REF = 100\nError 2933"));
     EXPECT_THAT(output, HasSubstr("Invalid control value."));
+    EXPECT_EQ(output.find("V_HUE_REF = "), output.rfind("V_HUE_REF = "));
+}
+
+TEST(FeaturesExample, ReportsAnUnknownFeature) {
+    const auto [output, exitCode] = RunFeatures(L"VdigControl:V_NO_SUCH_FEATURE");
+    EXPECT_NE(exitCode, 0);
+    EXPECT_THAT(output, testing::StartsWith("Error 2930/1"));
 }
 
 } // namespace
