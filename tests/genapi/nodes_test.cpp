@@ -154,6 +154,57 @@ TEST(Nodes, BooleansAndStringsMapOntoTheirSources) {
     EXPECT_THAT(bytes, ElementsAre('a', 'b', 0xFF));
 }
 
+TEST(Nodes, DescribeThemselvesAsTheDescriptionSays) {
+    FakeDevice device(RegisterXml("IntReg", "R", 1, 8, "<AccessMode>RW</AccessMode><Cachable>NoCache</Cachable>") +
+                      R"(
+        <Category Name="Root"><pFeature>Mode</pFeature><pFeature>Go</pFeature></Category>
+        <Integer Name="Never"><Value>0</Value></Integer>
+        <Enumeration Name="Mode" NameSpace="Standard">
+            <ToolTip>How it runs.</ToolTip><DocuURL>https://example.com/mode</DocuURL>
+            <Visibility>Expert</Visibility><IsDeprecated>Yes</IsDeprecated><Streamable>Yes</Streamable>
+            <PollingTime>250</PollingTime>
+            <EnumEntry Name="Fast"><DisplayName>Quick</DisplayName><Value>1</Value>
+                <IsSelfClearing>Yes</IsSelfClearing></EnumEntry>
+            <EnumEntry Name="Gone"><pIsAvailable>Never</pIsAvailable><Value>2</Value></EnumEntry>
+            <EnumEntry Name="Slow"><Value>3</Value></EnumEntry>
+            <pValue>R</pValue>
+        </Enumeration>
+        <Command Name="Go"><Value>0</Value><CommandValue>268435456</CommandValue></Command>)");
+    const CNodePtr mode = device.Node("Mode");
+    EXPECT_EQ(mode->GetToolTip(), "How it runs.");
+    EXPECT_EQ(mode->GetDocuURL(), "https://example.com/mode");
+    EXPECT_EQ(mode->GetDisplayName(), "Mode");
+    EXPECT_EQ(mode->GetNamespace(), ENameSpace::Standard);
+    EXPECT_EQ(mode->GetVisibility(), EVisibility::Expert);
+    EXPECT_TRUE(mode->IsDeprecated());
+    EXPECT_TRUE(mode->IsStreamable());
+    EXPECT_EQ(mode->GetPollingTime(), 250);
+    EXPECT_EQ(mode->GetCachingMode(), ECachingMode::NoCache);
+    EXPECT_FALSE(mode->IsCachable());
+    EXPECT_EQ(mode->GetDeviceName(), "Device");
+    EXPECT_EQ(device.Node("Go")->GetNamespace(), ENameSpace::Custom);
+    EXPECT_EQ(device.Node("Go")->GetPollingTime(), kNoPollingTime);
+    EXPECT_TRUE(device.Node("Go")->IsCachable());
+
+    const CEnumerationPtr enumeration = mode;
+    EXPECT_EQ(enumeration->GetEntries().size(), 3U);
+    EXPECT_THAT(enumeration->GetSymbolics(), ElementsAre("Fast", "Slow"));
+    const CEnumEntryPtr fast = enumeration->GetEntryByName("Fast");
+    EXPECT_EQ(fast->GetNode()->GetName(), "EnumEntry_Mode_Fast");
+    EXPECT_EQ(fast->GetNode()->GetDisplayName(), "Quick");
+    EXPECT_EQ(CNodePtr(enumeration->GetEntryByName("Slow"))->GetDisplayName(), "Slow");
+    EXPECT_TRUE(fast->IsSelfClearing());
+
+    node_vector features;
+    for (INode* child : device.Node("Root")->GetChildren(ELinkType::ctReadingChildren))
+        features.push_back(child);
+    EXPECT_THAT(features, ElementsAre(mode.Get(), device.Node("Go").Get()));
+    gcstring value;
+    gcstring attribute;
+    EXPECT_TRUE(device.Node("Go")->GetProperty("CommandValue", value, attribute));
+    EXPECT_EQ(value, "268435456");
+}
+
 TEST(Nodes, PointersConvertBetweenTheInterfacesThatANodeHas) {
     FakeDevice device(RegisterXml("IntReg", "R", 0x40, 8) + R"(
         <Category Name="Root"><pFeature>F</pFeature></Category><Integer Name="F"><pValue>R</pValue></Integer>)");
