@@ -19,19 +19,7 @@ struct Camera {
     const VyxDigitizer digitizer{VdigAlloc(system, V_DEV0, L"V_DEFAULT", V_DEFAULT)};
 };
 
-void MeasureFeatureGet() {
-    const Camera camera;
-    const double nanoseconds = bench::NanosecondsPerCall(20'000, [&] {
-        VYX_INT64 width = 0;
-        VdigInquireFeature(camera.digitizer, V_FEATURE_VALUE, L"VdigControl:V_SIZE_X", V_TYPE_INT64, &width);
-    });
-    RequireNoError();
-    bench::Report("feature_get_ns", nanoseconds);
-    bench::Report("feature_get_vs_lock", nanoseconds / bench::LockPairNanoseconds());
-}
-
-void MeasureNodeMapLoad() {
-    const Camera camera;
+void MeasureNodeMapLoad(const Camera& camera) {
     bench::Report("nodemap_load_us", bench::Median([&] {
                       VsysControl(camera.system, V_RELEASE_HOST_OBJECT, camera.digitizer.Get());
                       const auto start = std::chrono::steady_clock::now();
@@ -41,6 +29,19 @@ void MeasureNodeMapLoad() {
                       RequireNoError();
                       return elapsed.count();
                   }));
+}
+
+/// A read by name, and beside it what the node map that serves it costs to build.
+void MeasureFeatureGet() {
+    const Camera camera;
+    const double nanoseconds = bench::NanosecondsPerCall(20'000, [&] {
+        VYX_INT64 width = 0;
+        VdigInquireFeature(camera.digitizer, V_FEATURE_VALUE, L"VdigControl:V_SIZE_X", V_TYPE_INT64, &width);
+    });
+    RequireNoError();
+    bench::Report("feature_get_ns", nanoseconds);
+    bench::Report("feature_get_vs_lock", nanoseconds / bench::LockPairNanoseconds());
+    MeasureNodeMapLoad(camera);
 }
 
 /// From a browser client's request until it has the document.
@@ -60,7 +61,6 @@ void MeasureSnapshot() {
 }
 
 const bench::Benchmark kFeatureGet("feature_get", MeasureFeatureGet);
-const bench::Benchmark kNodeMapLoad("nodemap_load", MeasureNodeMapLoad);
 const bench::Benchmark kSnapshot("snapshot", MeasureSnapshot);
 
 } // namespace

@@ -153,9 +153,18 @@ void VDGeniCamDeviceSystem::BindDigitizer(VDDigitizerInfo& digitizer, HostId obj
 
 std::int64_t VDGeniCamDeviceSystem::ControlCamera(VDDigitizerInfo& digitizer, std::int64_t type, std::int64_t value,
                                                   VDDriverThreadContext& thread) {
+    if (!IsValidValue(type, value)) {
+        thread.SetError(errors::InvalidControlValue);
+        return kErrorStands;
+    }
+    if (type == V_ACQUISITION_START && value != V_ON_DEVICE) {
+        // Only the digitizer hears of it, so a digitizer without a node map takes it too.
+        digitizer.OnAcquisitionStart(0);
+        return kErrorStands;
+    }
     const auto control = FindDigitizerControl(digitizer);
-    if (!IsValidValue(type, value) || control == nullptr) {
-        thread.SetError(IsValidValue(type, value) ? errors::NodeMapNotInitialized : errors::InvalidControlValue);
+    if (control == nullptr) {
+        thread.SetError(errors::NodeMapNotInitialized);
         return kErrorStands;
     }
     switch (type) {
@@ -172,11 +181,7 @@ std::int64_t VDGeniCamDeviceSystem::ControlCamera(VDDigitizerInfo& digitizer, st
         SetAcquisitionMode(digitizer, *control, value, thread);
         break;
     case V_ACQUISITION_START:
-        if (value == V_ON_DEVICE) {
-            control->ExecuteCommand("AcquisitionStart", &thread);
-        } else {
-            digitizer.OnAcquisitionStart(0);
-        }
+        control->ExecuteCommand("AcquisitionStart", &thread);
         break;
     case V_ACQUISITION_STOP:
         digitizer.OnAcquisitionStop(value == V_ON_DEVICE ? V_ON_DEVICE : 0);
@@ -208,7 +213,7 @@ void VDGeniCamDeviceSystem::SetAcquisitionMode(VDDigitizerInfo& digitizer, GenIC
     CDrvTimer timer;
     timer.Start();
     while (!control.WriteFeature(kAcquisitionMode, "SingleFrame", &thread)) {
-        if (timer.Elapsed() / kNanosecondsPerMs >= limitMs) {
+        if (timer.Elapsed() > limitMs * kNanosecondsPerMs) {
             return;
         }
         thread.ClearError();

@@ -206,6 +206,27 @@ TEST(FeatureBag, PrintsAsAPersistenceFile) {
     EXPECT_EQ(FormatDoubleValue(1e20), "1e+20");
 }
 
+TEST(GenICamTypeList, HoldsTheLayersOwnTypesWithTheirEnds) {
+    const std::pair<std::int64_t, bool> cases[] = {
+        {7729, false},
+        {7730, true},
+        {7858, true},
+        {7859, false},
+        {V_FEATURE_LIST + V_STRING_SIZE, true},
+        {V_NODE_MAP_FILTER + V_STRING_SIZE, false},
+        {V_NODE_MAP, true},
+        {V_STREAM_WATCHDOG_MODE, false},
+    };
+    for (const auto& [type, expected] : cases)
+        EXPECT_EQ(IsGenICamDigitizerType(type), expected) << type;
+}
+
+TEST(GenICamTypeList, AnAddressPassedAsADoubleKeepsItsTopBit) {
+    EXPECT_EQ(VariantToInt64(TypedValue::FromDouble(0x1p63)), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(VariantToInt64(TypedValue::FromDouble(4096.9)), 4096);
+    EXPECT_EQ(VariantToInt64(TypedValue::FromInt64(-2)), -2);
+}
+
 TEST(NodeMapResources, TheFirstTagOfANameGivesItsKind) {
     EXPECT_EQ(ParseNodeMapResourceName(L"_DIG_SYS_VYXID").kind, NodeMapKind::System);
     EXPECT_EQ(ParseNodeMapResourceName(L"_DIG").kind, NodeMapKind::UnboundDigitizer);

@@ -142,6 +142,14 @@ TEST_F(GenICamTypes, ADigitizerKeepsItsStreamSettings) {
     EXPECT_TRUE(NoError());
 }
 
+TEST_F(GenICamTypes, WithoutANodeMapOnlyTheDigitizerHearsOfAStart) {
+    VsysControl(system_, V_RELEASE_HOST_OBJECT, digitizer_.Get());
+    VdigControl(digitizer_, V_ACQUISITION_START, V_DEFAULT);
+    EXPECT_TRUE(NoError());
+    VdigControl(digitizer_, V_ACQUISITION_START, V_ON_DEVICE);
+    EXPECT_TRUE(FailedWith(errors::NodeMapNotInitialized));
+}
+
 TEST_F(GenICamTypes, ADigitizerNamesItsDeviceAndHasNoManifest) {
     EXPECT_EQ(InquireText(VdigInquire, digitizer_, V_DEVICE_DISPLAY_NAME), L"Maker Model 7");
     for (const std::int64_t type : {V_MANIFEST_ENTRY_NUM, V_STREAM_COUNTER + 4}) {
