@@ -43,8 +43,10 @@ bool Attempt(Action action, Activity activity, GenICamProxy::ErrorSink sink) {
     }
 }
 
-std::wstring NodeText(CNodePtr node, const gcstring& (INode::*text)() const) {
+std::wstring NodeText(CNodePtr node, const gcstring& (INode::*text)() const) try {
     return node ? Utf8ToWString((*node.*text)()) : std::wstring();
+} catch (const GenICam::GenericException&) {
+    return {};
 }
 
 } // namespace
@@ -66,11 +68,14 @@ void GenICamProxy::ConnectNodeMap(std::shared_ptr<CNodeMapRef> nodeMap, std::sha
     waitForCommands_ = waitForCommands;
 }
 
-void GenICamProxy::DeregisterAllCallbacks() {
+bool GenICamProxy::DeregisterAllCallbacks() try {
     for (const auto& [name, handle] : callbacks_) {
         Deregister(handle);
     }
     callbacks_.clear();
+    return true;
+} catch (const GenICam::GenericException&) {
+    return false;
 }
 
 gcstring GenICamProxy::GetCachedName(gcstring& cache, const char* feature, DeviceInfoText described) {

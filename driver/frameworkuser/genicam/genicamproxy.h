@@ -34,7 +34,8 @@ public:
 
     void ConnectNodeMap(std::shared_ptr<GenApi::CNodeMapRef> nodeMap, std::shared_ptr<GenApi::IPort> transportLayer,
                         const GenICam::gcstring& portName, bool waitForCommands);
-    void DeregisterAllCallbacks();
+    /// False when the engine refused one; that one and those after it stay registered.
+    bool DeregisterAllCallbacks();
 
     /// Never null. Whoever keeps a copy keeps the node map's port alive as well.
     const std::shared_ptr<GenApi::CNodeMapRef>& NodeMap() const { return nodeMap_; }

@@ -134,6 +134,25 @@ TEST_F(GenICamLayer, TheRegistryKeepsTheFirstControlAndListsByFilter) {
     EXPECT_THAT(layer_->ListNodeMaps(L"vdig", 0, -1), IsEmpty());
 }
 
+TEST_F(GenICamLayer, EachFreeEventTakesTheObjectsFirstEntryOnly) {
+    GenICamControlRegistry registry;
+    const auto digitizer = MakeCamera(0);
+    const auto info = MakeCamera(0);
+    const auto other = MakeCamera(0);
+    registry.Insert(5, kDigitizerNodeMap, digitizer);
+    registry.Insert(5, L"DCFInfo", info);
+    registry.Insert(-7, L"VdigControlX", other);
+    registry.Insert(-7, kDigitizerNodeMap, other);
+
+    EXPECT_EQ(registry.RemoveFirst(5), info);
+    EXPECT_EQ(registry.RemoveFirst(5), digitizer);
+    EXPECT_EQ(registry.RemoveFirst(5), nullptr);
+    const auto entries = registry.Entries();
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_EQ(entries[0].name, kDigitizerNodeMap);
+    EXPECT_EQ(entries[1].name, L"VdigControlX");
+}
+
 TEST_F(GenICamLayer, AControlIsPublishedUnderThePathOfItsObject) {
     VdigControl(digitizer_, V_OBJECT_NAME, L"Door");
     const auto control = MakeCamera(digitizer_);

@@ -1,7 +1,16 @@
-// The installation check, and the control and inquire types that the GenICam layer serves itself.
+// The installation check, the control and inquire types that the GenICam layer serves itself, and the types of the
+// application's variables and of the host's objects.
 
+#include "driver/command/cvddevicedriverwrapper.h"
+#include "driver/command/vddriverthreadcontext.h"
+#include "driver/frameworkuser/genicam/hostobjectclasstable.h"
+#include "driver/frameworkuser/genicam/uservalue.h"
 #include "tests/driver/genicam/camerafixture.h"
 #include "tests/support/sandbox.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace test {
 namespace {
@@ -226,6 +235,85 @@ TEST_F(BoardFeatureList, AFailedReadKeepsThePreviousTextAndTheSelectors) {
     EXPECT_EQ(InquireText(VdigInquire, digitizer_, V_FEATURE_LIST), before);
     EXPECT_EQ(Get(L"f_analogControlsVGrabInputGainCombination_Selector"), V_NULL);
     EXPECT_EQ(Get(L"f_ImageFormatAdjustmentVGrabInputGainCombination_Selector"), V_NULL);
+}
+
+/// The application's variables of each type, converted to and from the engines' numbers.
+class UserValues : public Simulation {
+protected:
+    void SetUp() override {
+        Simulation::SetUp();
+        thread_ = GetCallingThreadContext(0);
+        ASSERT_NE(thread_, nullptr);
+        thread_->ClearError();
+    }
+
+    /// The variable's bytes after a converter wrote `value` into it; they start all set.
+    template <typename T, typename Value>
+    T Written(std::int64_t type, void (*write)(const UserValue&, Value, VDDriverThreadContext&),
+              std::type_identity_t<Value> value) {
+        std::uint64_t bytes = ~0ULL;
+        write({type, &bytes}, value, *thread_);
+        T stored;
+        std::memcpy(&stored, &bytes, sizeof stored);
+        return stored;
+    }
+
+    VDDriverThreadContext* thread_ = nullptr;
+};
+
+TEST_F(UserValues, AreReadAsTheirOwnTypeAndCutTowardZero) {
+    double real = -2.7;
+    float single = 3.9F;
+    std::uint8_t byte = 0xFF;
+    std::int16_t shortWord = -1;
+    std::int32_t boolean = -1;
+    std::int64_t word = INT64_MIN;
+    const std::tuple<std::int64_t, void*, std::int64_t> cases[] = {
+        {V_TYPE_DOUBLE, &real, -2},     {V_TYPE_FLOAT, &single, 3},       {V_TYPE_UINT8, &byte, 255},
+        {V_TYPE_INT16, &shortWord, -1}, {V_TYPE_BOOLEAN, &boolean, -1},   {V_TYPE_INT32, &boolean, -1},
+        {V_DEFAULT, &word, INT64_MIN},  {V_TYPE_INT64, &word, INT64_MIN},
+    };
+    for (const auto& [type, variable, expected] : cases) {
+        EXPECT_EQ(ReadUserValueAsInt64({type, variable}, *thread_), expected) << type;
+        EXPECT_FALSE(thread_->HasError()) << type;
+    }
+}
+
+TEST_F(UserValues, AreWrittenInTheirOwnWidthOnly) {
+    EXPECT_EQ(Written<std::uint64_t>(V_TYPE_UINT8, WriteUserValueFromDouble, 300.7), 0xFFFFFFFFFFFFFF2CULL);
+    EXPECT_EQ(Written<std::uint64_t>(V_TYPE_INT16, WriteUserValueFromInt32, 0x12345), 0xFFFFFFFFFFFF2345ULL);
+    EXPECT_EQ(Written<std::uint64_t>(V_TYPE_BOOLEAN, WriteUserValueFromDouble, 0.0), 0xFFFFFFFF00000000ULL);
+    EXPECT_EQ(Written<std::int32_t>(V_TYPE_BOOLEAN, WriteUserValueFromDouble, 0.1), 1);
+    EXPECT_EQ(Written<std::int32_t>(V_TYPE_BOOLEAN, WriteUserValueFromDouble, std::nan("")), 1);
+    EXPECT_EQ(Written<std::int64_t>(V_TYPE_INT64, WriteUserValueFromInt32, -1), -1);
+    EXPECT_EQ(Written<double>(V_TYPE_DOUBLE, WriteUserValueFromUInt64, ~0ULL), 0x1p64);
+    EXPECT_EQ(Written<float>(V_TYPE_FLOAT, WriteUserValueFromDouble, 0.1), 0.1F);
+    EXPECT_FALSE(thread_->HasError());
+
+    // The engines choose a type before they write; one left open is refused like any unknown one.
+    for (const std::int64_t type : {V_DEFAULT, V_TYPE_STRING, V_TYPE_COMMAND}) {
+        EXPECT_EQ(Written<std::uint64_t>(type, WriteUserValueFromInt32, -1), ~0ULL) << type;
+        EXPECT_EQ(thread_->Error().code, errors::InvalidUserVarType.code) << type;
+        EXPECT_EQ(thread_->Error().subCodes[0], errors::InvalidUserVarType.subCode) << type;
+        thread_->ClearError();
+    }
+    EXPECT_TRUE(IsNumericDataType(V_TYPE_BOOLEAN));
+    EXPECT_FALSE(IsNumericDataType(V_DEFAULT));
+}
+
+TEST(HostObjectClasses, NameTheObjectsThatCanOwnANodeMap) {
+    const HostObjectClassInfo* digitizer = FindHostObjectClass(V_DIGITIZER);
+    ASSERT_NE(digitizer, nullptr);
+    EXPECT_EQ(digitizer->shortName, "Digitizer");
+    EXPECT_EQ(digitizer->kind, NodeMapKind::Digitizer);
+    EXPECT_EQ(FindHostObjectClass(V_SYSTEM)->kind, NodeMapKind::System);
+    EXPECT_EQ(FindHostObjectClass(V_SEQUENCE_CONTEXT)->controlFunction, "VseqControl");
+    EXPECT_EQ(FindHostObjectClass(0x1000), nullptr);
+
+    EXPECT_EQ(ControlFunctionNameSet().size(), 7U);
+    EXPECT_TRUE(IsControlFunctionName(L"VdigControl"));
+    EXPECT_FALSE(IsControlFunctionName(L"vdigcontrol"));
+    EXPECT_FALSE(IsControlFunctionName(L"VdigInquire"));
 }
 
 } // namespace
