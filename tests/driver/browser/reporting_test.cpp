@@ -35,11 +35,17 @@ TEST_F(Reporting, TheSchedulerRunsTasksWhenTheyAreDue) {
     std::promise<void> done;
     TaskScheduler scheduler;
     scheduler.Schedule([&] { order += "never"; }, 1h);
-    scheduler.Schedule([&] { throw std::runtime_error(order += "a"); }, 0ms);
-    EXPECT_EQ(scheduler.Schedule([&] { scheduler.Schedule([&] { done.set_value(); }, 5ms); }, 200ms), 3U);
+    EXPECT_EQ(scheduler.Schedule([&] { scheduler.Schedule([&] { done.set_value(); }, 5ms); }, 200ms), 2U);
+    // The two fall due in one pass, and the one that throws keeps neither the other nor later ones from running.
+    scheduler.Schedule(
+        [&] {
+            scheduler.Schedule([&] { throw std::runtime_error(order += "a"); }, 0ms);
+            scheduler.Schedule([&] { order += "b"; }, 0ms);
+        },
+        0ms);
     Await(done);
     scheduler.Stop();
-    EXPECT_EQ(order, "a");
+    EXPECT_EQ(order, "ab");
 
     TaskScheduler single(TaskScheduler::Policy::OnePending);
     EXPECT_EQ(single.Schedule([] {}, 1h), 1U);

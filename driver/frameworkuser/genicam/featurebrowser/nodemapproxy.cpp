@@ -69,8 +69,8 @@ NodeMapState NodeMapProxy::ExportSnapshot() const {
 
 NodeMapState NodeMapProxy::ExportNode(const std::string& nodeName, const std::string& errorText) const {
     NodeMapJsonWriter writer({.kind = Kind::Tree, .documentName = Name(), .errorText = errorText});
-    INode* node = NodeMap().nodes->_GetNode(nodeName);
     const DigitizerLock guard = NodeMap().Lock();
+    INode* node = NodeMap().nodes->_GetNode(nodeName);
     return {writer.Export(node != nullptr ? node_vector{node} : node_vector()), writer.Errors()};
 }
 
@@ -81,18 +81,18 @@ std::string NodeMapProxy::ExportChanges(const node_vector& nodes) const {
 }
 
 void NodeMapProxy::SetFeature(const std::string& nodeName, const std::string& value) const {
-    INode& node = *CNodePtr(NodeMap().nodes->_GetNode(nodeName));
     const DigitizerLock guard = NodeMap().Lock();
+    INode& node = *CNodePtr(NodeMap().nodes->_GetNode(nodeName));
     SetFromText(node, value);
     if (source_.hookController != nullptr)
         source_.hookController->OnFeatureChangedByClient(&node);
 }
 
 std::string NodeMapProxy::GenerateCode(const std::string& nodeName) const {
+    const DigitizerLock guard = NodeMap().Lock();
     INode* node = NodeMap().nodes->_GetNode(nodeName);
     if (node == nullptr)
         return {};
-    const DigitizerLock guard = NodeMap().Lock();
     FeatureCodeRequest request{source_.description, CollectFeatures(*node), source_.objectType};
     if (request.features.empty())
         request.features = {node};

@@ -18,8 +18,8 @@ struct NodeMapState {
 
 /// One published node map, and what clients can do with it.
 ///
-/// The publisher shares it with the threads that work on it. Each operation takes the digitizer's lock 0 for as long as
-/// it touches nodes. A name that no node has is no error unless it is said to be.
+/// The publisher shares it with the threads that work on it. Each operation takes the digitizer's lock 0 before it
+/// looks up or touches a node. A name that no node has is no error unless it is said to be.
 class NodeMapProxy {
 public:
     struct Source {

@@ -47,6 +47,7 @@ void NodeMapPublisher::UnpublishDevice(GenICamControl& control) {
 void NodeMapPublisher::Publish(NodeMapProxy::Source source) {
     // An error that is pending from before must not pass for one of the calls made here.
     const HostErrorScope scope;
+    const std::lock_guard role(roleLock_);
     LockHolder holder(lock_);
     if (!serverStarted_) {
         StartServer(holder);
@@ -74,6 +75,7 @@ void NodeMapPublisher::AddPublication(NodeMapProxy::Source source) {
 }
 
 void NodeMapPublisher::Unpublish(const std::string& name) {
+    const std::lock_guard role(roleLock_);
     LockHolder holder(lock_);
     const auto entry = published_.extract(name);
     if (entry) {
@@ -92,6 +94,7 @@ void NodeMapPublisher::Unpublish(const std::string& name) {
 }
 
 void NodeMapPublisher::Close() {
+    const std::lock_guard role(roleLock_);
     LockHolder holder(lock_);
     if (std::exchange(closed_, true))
         return;

@@ -18,13 +18,14 @@ class VDGeniCamDeviceSystem;
 
 /// Serves the node maps of one system to feature-browser clients, over a pair of host mailboxes for each.
 ///
-/// The system owns it through a `std::shared_ptr`, and publishes, unpublishes and closes from one thread at a time. The
-/// host's hook threads, the snapshot tasks and the reporters' threads come in at any time.
+/// The system owns it through a `std::shared_ptr`. Any thread may publish, unpublish and close; the host's hook
+/// threads, the snapshot tasks and the reporters' threads come in at any time.
 ///
-/// The lock guards everything but the poller, and is held for the whole of a request. Locks nest in this order: this
-/// one, the poller's, a digitizer's lock 0, a node map's. So nobody calls with lock 0 held, except for `ServerValue`
-/// and `IsPolling`. Nothing that takes this lock is waited for under it: connections, application hooks, reporters and
-/// snapshot tasks are taken out first, and ended outside.
+/// Starting and stopping the server leave the lock between their steps, so the role lock keeps one from running into
+/// the other. The lock guards everything but the poller, and is held for the whole of a request. Locks nest in this
+/// order: the role lock, this one, the poller's, a digitizer's lock 0, a node map's. So nobody calls with lock 0 held,
+/// except for `ServerValue` and `IsPolling`. Nothing that takes this lock is waited for under it: connections,
+/// application hooks, reporters and snapshot tasks are taken out first, and ended outside.
 class NodeMapPublisher : public CLogProvider, public std::enable_shared_from_this<NodeMapPublisher> {
 public:
     /// Throws unless the browser program, whose path is given from the tools folder on, is installed.
@@ -117,6 +118,7 @@ private:
     bool httpEnabled_ = false;
     std::int64_t httpPort_ = 0;
 
+    CriticalSection roleLock_;
     mutable CriticalSection lock_;
     std::map<std::string, Publication> published_;
     bool serverStarted_ = false;

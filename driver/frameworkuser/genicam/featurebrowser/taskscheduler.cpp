@@ -44,7 +44,7 @@ void TaskScheduler::ThreadLoop() {
         try {
             WaitForSingleObject(wakeUp_.get(), RunDueTasks());
         } catch (...) {
-            // Nobody waits for a task's outcome, and later tasks must still run.
+            // Out of memory: the tasks of this pass are lost, and later ones must still run.
         }
     }
 }
@@ -65,8 +65,13 @@ DWORD TaskScheduler::RunDueTasks() {
             }
         }
     }
-    for (const Task& task : due)
-        task.run();
+    for (const Task& task : due) {
+        try {
+            task.run();
+        } catch (...) {
+            // Nobody waits for a task's outcome, and the tasks after it must still run.
+        }
+    }
 
     if (next == Clock::time_point::max())
         return INFINITE;
