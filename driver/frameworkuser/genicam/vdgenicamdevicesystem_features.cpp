@@ -56,14 +56,14 @@ bool VDGeniCamDeviceSystem::RunFeatureCommand(std::int64_t digitizer, const wcha
                  : IsControlFunctionName(nodeMapName) ? record->GetProperty02()
                                                       : record->Properties().deviceNumber;
     }
-    // The control is declared first, so that it is never destroyed under the lock.
-    const auto control = FindControl(object, nodeMapName);
-    if (control == nullptr) {
-        return false;
-    }
+    // Declared before the lock, so that the last reference to a control is never dropped under it.
+    std::shared_ptr<GenICamControl> control;
     const DigitizerLock guard(record);
-    engine(*control, feature);
-    return true;
+    control = FindControl(object, nodeMapName);
+    if (control != nullptr) {
+        engine(*control, feature);
+    }
+    return control != nullptr;
 }
 
 std::int64_t VDGeniCamDeviceSystem::DigitizerControlFeature(std::int64_t digitizer, std::int64_t controlFlag,
