@@ -4,6 +4,8 @@
 #include "sim/host/include/vyx.h"
 #include "tests/support/browserclient.h"
 
+#include <windows.h>
+
 #include <stdexcept>
 
 namespace {
@@ -44,8 +46,16 @@ void MeasureFeatureGet() {
     MeasureNodeMapLoad(camera);
 }
 
+/// Tests that run in this prefix may have left the board's parameters asking for the old feature browser, which serves
+/// no client.
+void UseThePublisher() {
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Brevan\\Imaging Board\\DirureRa\\Parameters",
+                       L"UseNewFeatureBrowser");
+}
+
 /// From a browser client's request until it has the document.
 void MeasureSnapshot() {
+    UseThePublisher();
     const Camera camera;
     VdigControl(camera.digitizer, V_FEATURE_BROWSER, V_DEFAULT);
     RequireNoError();

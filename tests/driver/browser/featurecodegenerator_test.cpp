@@ -61,15 +61,18 @@ delete [] Table;
 
 TEST(FeatureCode, UsesTheTypesOfAHostObject) {
     const SampleDevice device;
-    EXPECT_EQ(Code(device.List({"Tap", "Gain", "Reset"}), V_DIGITIZER), R"(// First line
+    EXPECT_EQ(Code(device.List({"Tap", "Gain", "Reset", "Label"}), V_DIGITIZER), R"(// First line
 // second line
 Set(Dig, Gain + Right, 2.5);
 // 
 Set(Dig, Reset, V_DEFAULT);
+// 
+Set(Dig, Label, VYX_TEXT("say \"a\\b\""));
 
 VYX_DOUBLE GaindB;
 Get(Dig, Gain + Right, &GaindB);
 Get(Dig, Reset, &Reset);
+Get(Dig, Label, Label);
 )");
 
     const std::tuple<std::int64_t, int, std::string> kDeclarations[] = {

@@ -1,10 +1,13 @@
 // The controller library's window, and the header files.
 
+#include "driver/frameworkuser/genicam/featurebrowser/genicampollingnodes.h"
 #include "genapi/genapi.h"
 #include "host/controllerlibrary.h"
 #include "sim/common/patch.h"
 #include "sim/companions/controller/controller.h"
 #include "tests/driver/browser/browserfixture.h"
+#include "tests/genapi/fakedevice.h"
+#include "tests/support/latch.h"
 
 #include <thread>
 
@@ -113,6 +116,52 @@ TEST_F(Launcher, PollsItsOwnNodeMapUntilItIsClosed) {
     EXPECT_EQ(VdigInquire(digitizer_, V_FEATURE_POLLING), V_ENABLE);
     Close();
     EXPECT_EQ(VdigInquire(digitizer_, V_FEATURE_POLLING), V_DISABLE);
+}
+
+/// Its first read waits until it is let go.
+class GatedDevice : public FakeDevice {
+public:
+    using FakeDevice::FakeDevice;
+
+    void Read(void* buffer, std::int64_t address, std::int64_t length) override {
+        if (!opened_.exchange(true)) {
+            entered.count_down();
+            release.wait();
+        }
+        FakeDevice::Read(buffer, address, length);
+    }
+
+    Latch entered{1};
+    Latch release{1};
+
+private:
+    std::atomic<bool> opened_ = false;
+};
+
+TEST_F(Launcher, PollingStoppedWhileItStartsEndsStopped) {
+    // Whether the polled node is there is read from the device while the polling starts.
+    GatedDevice device("<Integer Name='N'><pIsImplemented>Gate</pIsImplemented><PollingTime>100</PollingTime>"
+                       "<Value>0</Value></Integer><Integer Name='Gate'><pValue>GateRegister</pValue></Integer>" +
+                       RegisterXml("IntReg", "GateRegister", 0, 8));
+    device.Put(0, 1);
+    const SharedNodeMap polled{std::make_shared<GenApi::CNodeMapRef>()};
+    polled.nodes->_Attach(std::move(device.map));
+    GenICamPollingNodes poller;
+    poller.Add(polled);
+
+    std::jthread starter([&] { poller.Start(); });
+    device.entered.wait();
+    Latch stopping(1);
+    std::jthread stopper([&] {
+        stopping.count_down();
+        poller.Stop();
+    });
+    stopping.wait();
+    device.release.count_down();
+    starter.join();
+    stopper.join();
+    EXPECT_FALSE(poller.IsRunning());
+    EXPECT_EQ(poller.Period(), 0);
 }
 
 TEST_F(Launcher, WritesTwoHeadersForEachDescription) {

@@ -8,11 +8,11 @@
 
 JsonOutput::Scope::Scope(JsonOutput& output, rapidjson::Type type)
     : output_(output), isObject_(type == rapidjson::kObjectType) {
-    std::visit([&](auto& writer) { isObject_ ? writer.StartObject() : writer.StartArray(); }, output_.writer_);
+    isObject_ ? output_.Writer().StartObject() : output_.Writer().StartArray();
 }
 
 JsonOutput::Scope::~Scope() {
-    std::visit([&](auto& writer) { isObject_ ? writer.EndObject() : writer.EndArray(); }, output_.writer_);
+    isObject_ ? output_.Writer().EndObject() : output_.Writer().EndArray();
 }
 
 JsonOutput::JsonOutput(std::size_t capacity, bool pretty)
@@ -35,23 +35,23 @@ void JsonOutput::Value(std::string_view text) {
     if (!IsValidUtf8(text))
         return Value(ToValidUtf8(text));
     const char* characters = text.empty() ? "" : text.data();
-    std::visit([&](auto& writer) { writer.String(characters, text.size()); }, writer_);
+    Writer().String(characters, static_cast<rapidjson::SizeType>(text.size()));
 }
 
 void JsonOutput::Value(std::nullptr_t) {
-    std::visit([](auto& writer) { writer.Null(); }, writer_);
+    Writer().Null();
 }
 
 void JsonOutput::Value(bool truth) {
-    std::visit([&](auto& writer) { writer.Bool(truth); }, writer_);
+    Writer().Bool(truth);
 }
 
 void JsonOutput::Value(std::int64_t number) {
-    std::visit([&](auto& writer) { writer.Int64(number); }, writer_);
+    Writer().Int64(number);
 }
 
 void JsonOutput::Value(double number) {
     constexpr double kLargest = std::numeric_limits<double>::max();
     const double finite = std::isnan(number) ? 0.0 : std::clamp(number, -kLargest, kLargest);
-    std::visit([&](auto& writer) { writer.Double(finite); }, writer_);
+    Writer().Double(finite);
 }

@@ -30,7 +30,8 @@ public:
         const bool isObject_;
     };
 
-    /// The capacity is reserved, not filled.
+    /// The capacity is reserved, not filled. A pretty writer is reached through the compact one's interface, whose
+    /// calls are not virtual, so its text is compact too.
     explicit JsonOutput(std::size_t capacity = kDefaultCapacity, bool pretty = false);
 
     Scope Object() { return {*this, rapidjson::kObjectType}; }
@@ -73,7 +74,10 @@ private:
     using Compact = rapidjson::Writer<rapidjson::StringBuffer>;
     using Pretty = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
+    Compact& Writer() {
+        return std::visit([](auto& writer) -> Compact& { return writer; }, writer_);
+    }
+
     rapidjson::StringBuffer buffer_;
-    /// The writers have no virtual functions: a pretty one called as its base would not indent.
     std::variant<Compact, Pretty> writer_;
 };

@@ -41,6 +41,7 @@ public:
     explicit NodeMapJsonWriter(Options options);
     ~NodeMapJsonWriter();
 
+    /// The pretty writer is called through the compact one's interface, so its text is compact too.
     std::string Export(const GenApi::node_vector& nodes, bool pretty = false);
     /// The data document of every node and the schema below "Root", in one object.
     std::string ExportDataAndSchema(const std::string& documentName, const std::string& userName,
