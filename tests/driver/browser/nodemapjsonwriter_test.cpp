@@ -114,6 +114,45 @@ TEST_F(JsonWriter, TheSchemaPutsSelectedFeaturesUnderTheirSelector) {
               "],'Children':[{'Name':'Gain','DisplayName':'Gain (dB)'},{'Name':'Level','DisplayName':'Level'}]}]}");
 }
 
+TEST_F(JsonWriter, TheSchemaWritesANodeOnceUnderEachCategory) {
+    FakeDevice device(
+        "<Category Name='Root'><pFeature>A</pFeature><pFeature>B</pFeature></Category>"
+        "<Category Name='A'><pFeature>Mode</pFeature><pFeature>Index</pFeature><pFeature>Size</pFeature>"
+        "<pFeature>Shared</pFeature><pFeature>Shared</pFeature></Category>"
+        "<Category Name='B'><pFeature>Size</pFeature><pFeature>Shared</pFeature></Category>"
+        "<Enumeration Name='Mode'><EnumEntry Name='On'><Value>0</Value></EnumEntry><Value>0</Value>"
+        "<pSelected>Size</pSelected></Enumeration>"
+        "<Integer Name='Index'><Value>0</Value><pSelected>Size</pSelected></Integer>"
+        "<Integer Name='Size'><Value>1</Value></Integer><Integer Name='Shared'><Value>2</Value></Integer>");
+    GenApi::CNodeMapRef nodeMap;
+    nodeMap._Attach(std::move(device.map));
+    const std::string text = NodeMapJsonWriter().ExportDataAndSchema("Map", "", nodeMap);
+    // Two selectors select Size: the first writes it. B lacks them, so it lacks Size too.
+    EXPECT_EQ(JsonAt(text, "/Schema/0/Children"),
+              "[{'Name':'A','DisplayName':'A','Children':[{'Name':'Mode','DisplayName':'Mode','ValidValuesList':["
+              "{'Name':'EnumEntry_Mode_On','DisplayName':'On'}],'Children':[{'Name':'Size','DisplayName':'Size'}]},"
+              "{'Name':'Index','DisplayName':'Index','Children':[]},{'Name':'Shared','DisplayName':'Shared'}]},"
+              "{'Name':'B','DisplayName':'B','Children':[{'Name':'Shared','DisplayName':'Shared'}]}]");
+}
+
+TEST_F(JsonWriter, EnumerationsWithoutACurrentOrReadableValue) {
+    const FakeDevice device("<Category Name='Root'><pFeature>Loose</pFeature><pFeature>Locked</pFeature></Category>"
+                            "<Enumeration Name='Loose'><EnumEntry Name='On'><Value>0</Value></EnumEntry>"
+                            "<Value>7</Value></Enumeration>"
+                            "<Enumeration Name='Locked'><ImposedAccessMode>WO</ImposedAccessMode>"
+                            "<EnumEntry Name='On'><Value>0</Value></EnumEntry><Value>0</Value></Enumeration>");
+    const auto exportOf = [&](const char* name, NodeMapJsonWriter::Options options) {
+        options.documentName = "Map";
+        return NodeMapJsonWriter(options).Export({&*device.Node(name)});
+    };
+    EXPECT_EQ(JsonAt(exportOf("Loose", {.kind = Kind::Data}), "/Map/Nodes/Loose/SymbolicValue"), "null");
+    EXPECT_EQ(JsonAt(exportOf("Loose", {}), "/0/Children/0/SymbolicValue"), "absent");
+    const std::string locked = exportOf("Locked", {});
+    for (const char* key : {"IntValue", "Value", "SymbolicValue"})
+        EXPECT_EQ(JsonAt(locked, "/0/Children/0/" + std::string(key)), "null") << key;
+    EXPECT_EQ(JsonAt(locked, "/0/Children/0/ValidValuesList/0/Value"), "'On'");
+}
+
 TEST_F(JsonWriter, EmptyDocumentsKeepTheirFrame) {
     EXPECT_EQ(Export({}, {}), R"([{"Name":"Map"}])");
     EXPECT_EQ(Export({.kind = Kind::Data}, {}), R"({"Map":{"Nodes":{}}})");
