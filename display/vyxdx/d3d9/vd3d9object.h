@@ -1,0 +1,100 @@
+#pragma once
+
+#include "display/vyxdx/d3d9/vd3d9base.h"
+#include "display/vyxdx/d3dbase/vd3dbaseobject.h"
+
+struct AdapterIdentity;
+
+/// A display object on Direct3D 9: the adapter's display mode, a device, its capabilities and the parameters that the
+/// device is reset with. The device is the object's own, or borrowed from the host's display on the maker's adapters;
+/// an object without a device is never valid. After `ReleaseDevice`, whatever needs the device answers
+/// `NoDisplayObject`, and a colour fill `Failed`.
+///
+/// It takes no lock: the device is made multithreaded, and those who share the object serialise the rest.
+class VD3D9Object : public VD3DBaseObject {
+public:
+    /// An adapter index of V_DEFAULT means the first adapter. `identity` may be null.
+    VD3D9Object(VDirectXObject* owner, std::int64_t adapterIndex, const AdapterIdentity* identity, bool ownDevice);
+    ~VD3D9Object() override;
+
+    /// Null without a device. With the extended interface this is an `IDirect3DDevice9Ex`.
+    IDirect3DDevice9* GetDevice() const { return device_; }
+    IDirect3DDevice9Ex* GetDeviceEx() const;
+    bool IsExtended() const { return base_->GetDirect3DEx() != nullptr; }
+    const VD3D9Base& GetBase() const { return *base_; }
+    UINT GetAdapter() const { return adapter_; }
+    const D3DCAPS9& GetDeviceCaps() const { return caps_; }
+    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return presentParameters_; }
+    /// The filter that StretchRect may always use.
+    D3DTEXTUREFILTERTYPE GetStretchRectFilter() const { return stretchRectFilter_; }
+    D3DFORMAT GetDisplayFormat() const { return displayMode_.Format; }
+
+    // Thin wrappers of the device, for the surfaces and the kernel service. Each traces a failure.
+    DisplayStatus CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DSurface9** surface, HANDLE* sharedHandle);
+    /// A lockable render target without multisampling.
+    DisplayStatus CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface9** surface);
+    /// A texture of one level.
+    DisplayStatus CreateTexture(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                IDirect3DTexture9** texture);
+    /// `rect` may be null for the whole surface. `Ok`, or `Failed` for any failure.
+    DisplayStatus ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color);
+    // These three answer what Direct3D answered, or E_POINTER without a device.
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                        const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter);
+    HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                          const POINT* destinationPoint);
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination);
+    /// Reads the adapter's current display mode.
+    DisplayStatus UpdateDisplayMode();
+    /// No culling, no lighting, no depth test.
+    DisplayStatus SetDefaultRenderStates();
+    /// Resets the device with these parameters; a full-screen reset of an extended device takes their back-buffer
+    /// format as its display mode's.
+    HRESULT Reset(D3DPRESENT_PARAMETERS& parameters);
+
+    std::uint64_t GetDisplayPitch() const override { return displayPitch_; }
+    std::uint64_t GetDisplayRefreshRate() const override;
+    std::uint64_t GetDisplayBitsPerPixel() const override;
+    std::uint64_t GetDisplaySizeX() const override;
+    std::uint64_t GetDisplaySizeY() const override;
+    bool IsDisplayProgressive() const override;
+
+    /// A device that waits for its reset is still cooperative.
+    bool IsCooperative() override;
+    /// Also true without a device.
+    bool IsLost() override;
+    /// Asks the host to reset its device for the adapter, when the device needs that.
+    DisplayStatus Restore() override;
+    /// Forgets the device; only an own device is released.
+    DisplayStatus ReleaseDevice() override;
+    /// Resets the device at the display's present size.
+    DisplayStatus ResetDevice() override;
+    DisplayStatus ReleaseAllSwapChains() override;
+
+protected:
+    /// The parameters that `Restore` must apply with a reset.
+    void MarkResetPending() { resetPending_ = true; }
+    D3DPRESENT_PARAMETERS& PresentParameters() { return presentParameters_; }
+    D3DDISPLAYMODEEX& DisplayModeEx() { return displayModeEx_; }
+
+private:
+    DisplayStatus Construct(std::int64_t adapterIndex, const AdapterIdentity* identity);
+    DisplayStatus ObtainDevice(const AdapterIdentity* identity);
+    void SetDefaultPresentParameters();
+    void ReadDeviceCaps();
+
+    /// Comes first, because it keeps the library loaded.
+    const std::shared_ptr<const VD3D9Base> base_ = VD3D9Base::Instance();
+    D3DDISPLAYMODE displayMode_{};
+    D3DDISPLAYMODEEX displayModeEx_{sizeof(D3DDISPLAYMODEEX), 0, 0, 0, D3DFMT_UNKNOWN, D3DSCANLINEORDERING_UNKNOWN};
+    /// One reference is held when the device is the object's own.
+    IDirect3DDevice9* device_ = nullptr;
+    D3DCAPS9 caps_{};
+    D3DPRESENT_PARAMETERS presentParameters_{};
+    D3DTEXTUREFILTERTYPE stretchRectFilter_ = D3DTEXF_NONE;
+    std::uint64_t displayPitch_ = 0;
+    UINT adapter_ = 0;
+    bool resetPending_ = false;
+    const bool ownDevice_;
+};
