@@ -62,6 +62,10 @@ public:
     /// the GPU. A null rectangle is the whole surface.
     DisplayStatus Copy(VDirectXSurface& source, VDirectXSurface& destination, const DisplayRect* sourceRect,
                        const DisplayRect* destinationRect, const CopyOptions& options) override;
+    /// Draws into the window's swap chain, or else the device's back buffer, and presents it. The destination
+    /// rectangle is in the window's coordinates.
+    DisplayStatus Copy(VDirectXSurface& source, HWND window, const DisplayRect* sourceRect,
+                       const DisplayRect* destinationRect, const CopyOptions& options) override;
 
     std::uint64_t GetDisplayPitch() const override { return displayPitch_; }
     std::uint64_t GetDisplayRefreshRate() const override;
@@ -108,6 +112,10 @@ private:
     DisplayStatus CheckCopy(VD3D9Surface& source, VD3D9Surface& destination, const CopyOptions& options);
     HRESULT Transfer(VD3D9Surface& source, VD3D9Surface& destination, const RECT& from, const RECT& to,
                      const CopyOptions& options, DisplayStatus& refusal);
+    HRESULT DrawIntoWindow(VD3D9Surface& source, HWND window, const RECT* sourceRect, const RECT* destinationRect,
+                           const CopyOptions& options);
+    HRESULT DrawIntoBackBuffer(VD3D9Surface& source, IDirect3DSurface9& backBuffer, const RECT* sourceRect,
+                               const RECT* target, const CopyOptions& options);
     DisplayStatus Construct(std::int64_t adapterIndex, const AdapterIdentity* identity);
     DisplayStatus ObtainDevice(const AdapterIdentity* identity);
     void SetDefaultPresentParameters();

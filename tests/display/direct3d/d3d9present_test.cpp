@@ -28,7 +28,8 @@ protected:
         return parameters;
     }
 
-    const HWND window_ = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    const HWND window_ =
+        CreateWindowW(L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
     VD3DSwapChainDesc wanted_ = {.fields = swap_chain_field::kForCreation,
                                  .window = window_,
                                  .width = 64,
@@ -129,6 +130,57 @@ TEST_F(D3D9Presentation, KeepsASwapChainForEachWindow) {
     EXPECT_EQ(Object().CreateSwapChain(wanted_), Ok);
     EXPECT_EQ(Object().ReleaseAllSwapChains(), Ok);
     EXPECT_EQ(Object().GetSwapChainPtr(window_), nullptr);
+}
+
+TEST_F(D3D9Presentation, DrawsASurfaceIntoAWindow) {
+    const Surface surface = Make(kInVideoMemory | kBgr32);
+    ASSERT_EQ(HeldClear(surface, kHostRed), Ok);
+    // What was drawn stays in the back buffer that was presented.
+    const auto pixel = [&](IDirect3DSurface9* backBuffer, int x, int y) {
+        D3DSURFACE_DESC description{};
+        backBuffer->GetDesc(&description);
+        ComPtr<IDirect3DSurface9> copy;
+        EXPECT_EQ(Object().GetDevice()->CreateOffscreenPlainSurface(description.Width, description.Height,
+                                                                    description.Format, D3DPOOL_SYSTEMMEM,
+                                                                    copy.GetAddressOf(), nullptr),
+                  S_OK);
+        EXPECT_EQ(Object().GetRenderTargetData(backBuffer, copy.Get()), S_OK);
+        backBuffer->Release();
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
+        const std::uint32_t texel =
+            static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] & 0xFFFFFF;
+        copy->UnlockRect();
+        return texel;
+    };
+    const auto deviceBuffer = [&] {
+        IDirect3DSurface9* backBuffer = nullptr;
+        Object().GetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+        return backBuffer;
+    };
+    const auto chainBuffer = [&] {
+        IDirect3DSurface9* backBuffer = nullptr;
+        Object().GetSwapChainPtr(window_)->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+        return backBuffer;
+    };
+
+    // Without waiting, the device presents its own back buffer in the window.
+    const DisplayRect corner = {0, 0, 4, 3};
+    ASSERT_EQ(Object().CreateSwapChain(wanted_), Ok);
+    EXPECT_EQ(Object().Copy(*surface, window_, &corner, &corner, {}), Ok);
+    EXPECT_EQ(pixel(deviceBuffer(), 3, 2), 0xFF0000u);
+
+    // A swap chain that waits shows what the copy leaves of it in white.
+    VD3DSwapChainDesc basic = {
+        .fields = swap_chain_field::kForNoTearing, .window = window_, .noTearing = V_NO_TEARING_BASIC, .windowed = 1};
+    ASSERT_EQ(Object().SetNoTearing(basic), Ok);
+    EXPECT_EQ(Object().Copy(*surface, window_, nullptr, &corner, {}), Ok);
+    EXPECT_EQ(pixel(chainBuffer(), 1, 1), 0xFF0000u);
+    EXPECT_EQ(pixel(chainBuffer(), 30, 30), 0xFFFFFFu);
+
+    EXPECT_EQ(Object().Copy(*Make(kInVideoMemory | kMono8), window_, nullptr, nullptr, {}), NotAvailable);
+    EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(Object().Copy(*surface, window_, nullptr, nullptr, {}), NoDisplayObject);
 }
 
 } // namespace
