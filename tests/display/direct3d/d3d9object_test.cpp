@@ -157,6 +157,26 @@ TEST_F(D3D9Object, RestoreAsksTheHostOnlyForAPendingReset) {
     EXPECT_EQ(Object().Restore(), Ok);
     EXPECT_THAT(Told(V_DISPLAY_DEVICE_RESET), IsEmpty());
 
+    // A device that waits for its reset is still cooperative, and the host resets it.
+    const Surface surface = Make(kInVideoMemory | kBgr32);
+    ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(Object().GetDevice(), D3DERR_DEVICENOTRESET);
+    EXPECT_TRUE(Object().IsLost());
+    ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(Object().GetDevice(), D3DERR_DEVICENOTRESET);
+    EXPECT_TRUE(Object().IsCooperative());
+    ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(Object().GetDevice(), D3DERR_DEVICELOST);
+    EXPECT_TRUE(surface->IsLost());
+    ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(Object().GetDevice(), D3DERR_DEVICELOST);
+    EXPECT_EQ(Object().Restore(), Lost);
+    EXPECT_THAT(Told(V_DISPLAY_DEVICE_RESET), IsEmpty());
+    // The host's answer is passed on.
+    sim::OverrideHostInquire(V_DEFAULT, V_DISPLAY_DEVICE_RESET, [](void* answer) {
+        *static_cast<std::int64_t*>(answer) = 2;
+        return 0;
+    });
+    ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(Object().GetDevice(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(Object().Restore(), Failed);
+    EXPECT_THAT(Told(V_DISPLAY_DEVICE_RESET), ElementsAre(V_DEFAULT));
+
     EXPECT_EQ(Object().ResetDevice(), Ok);
     EXPECT_FALSE(Object().IsLost());
     EXPECT_EQ(Object().GetPresentParameters().BackBufferWidth, Object().GetDisplaySizeX());
