@@ -2,6 +2,8 @@
 #include "tests/driver/genicam/camerafixture.h"
 #include "tests/genapi/fakedevice.h"
 
+#include <algorithm>
+
 namespace test {
 namespace {
 
@@ -67,6 +69,37 @@ TEST_F(TransportLayer, AProbeNeverThrowsAndAnAccessSaysWhatTheHostSaid) {
         EXPECT_THAT(text, testing::EndsWith("\nInquire type is not supported.\n"));
         EXPECT_TRUE(NoError());
     }
+}
+
+TEST_F(TransportLayer, AHostErrorTextLeavesOutEmptyPartsAndClearsOnlyTheOwnersError) {
+    const auto answerText = [](std::int64_t type, const std::wstring& text) {
+        sim::OverrideHostInquire(V_DEFAULT, type + V_STRING_SIZE, [=](void* result) {
+            return *static_cast<std::int64_t*>(result) = std::ssize(text) + 1;
+        });
+        sim::OverrideHostInquire(V_DEFAULT, type, [=](void* result) {
+            std::ranges::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(result));
+            return 0;
+        });
+    };
+    sim::OverrideHostInquire(V_DEFAULT, V_ERROR_CODE,
+                             [](void* result) { return *static_cast<std::int64_t*>(result) = 12; });
+    answerText(V_ERROR_FUNCTION, L"VdigControl");
+    answerText(V_ERROR_MESSAGE, L"Refused.");
+    answerText(V_ERROR_SUB_MESSAGE_1, L"Null.");
+    answerText(V_ERROR_SUB_MESSAGE_2, L"");
+    answerText(V_ERROR_SUB_MESSAGE_3, L"Last.");
+
+    const CVyxTransportLayer<VappTLProxy> unbound(0);
+    std::wstring text;
+    EXPECT_EQ(unbound.GetHostErrorText(text), 12);
+    EXPECT_EQ(text, L"Error in VdigControl().\nRefused.\nLast.");
+    EXPECT_TRUE(sim::HostControlLog(V_CLEAR_ERROR).empty());
+
+    const CVyxTransportLayer<VdigTLProxy> port(digitizer_);
+    EXPECT_EQ(port.GetHostErrorText(text), 12);
+    const auto cleared = sim::HostControlLog(V_CLEAR_ERROR);
+    ASSERT_EQ(cleared.size(), 1U);
+    EXPECT_EQ(cleared[0].object, system_.Get());
 }
 
 TEST_F(TransportLayer, AnErrorThatWasPendingIsNeitherBlamedNorLost) {
