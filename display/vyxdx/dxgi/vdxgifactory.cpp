@@ -3,15 +3,17 @@
 #include "display/vyxdx/head/directxconfig.h"
 #include "display/vyxdx/head/trycreate.h"
 
+#include <optional>
+
 namespace {
 
-/// Null when the library lacks the export, or when the call fails.
+/// Nothing when the library lacks the export, or when the call fails. A creator that succeeds may still give null.
 template <typename Factory>
-ComPtr<Factory> CallCreator(const TracedCall& trace, HMODULE library, const char* name) {
+std::optional<ComPtr<Factory>> CallCreator(const TracedCall& trace, HMODULE library, const char* name) {
     const auto create = FindExport<decltype(CreateDXGIFactory)>(library, name);
     ComPtr<Factory> factory;
     if (!create || trace.Failed(create(IID_PPV_ARGS(factory.GetAddressOf()))))
-        return nullptr;
+        return std::nullopt;
     return factory;
 }
 
@@ -41,13 +43,17 @@ VDXGIFactory::~VDXGIFactory() {
 }
 
 DisplayStatus VDXGIFactory::CreateFactory(const TracedCall& trace) {
+    std::optional<ComPtr<IDXGIFactory>> factory;
     if (DirectXConfig::GetControl(SettingsSection::Gpu, L"EnableGPUOnlyDevice", 1) != 0) {
-        auto factory1 = CallCreator<IDXGIFactory1>(trace, library_.get(), "CreateDXGIFactory1");
-        factory1_ = factory1.Get();
-        factory_ = factory1_;
+        if (const auto factory1 = CallCreator<IDXGIFactory1>(trace, library_.get(), "CreateDXGIFactory1")) {
+            factory1_ = factory1->Get();
+            factory = *factory1;
+        }
     }
-    if (!factory_)
-        factory_ = CallCreator<IDXGIFactory>(trace, library_.get(), "CreateDXGIFactory");
+    // Only a failed DXGI 1.1 creator falls back to the older one.
+    if (!factory)
+        factory = CallCreator<IDXGIFactory>(trace, library_.get(), "CreateDXGIFactory");
+    factory_ = factory.value_or(nullptr);
     return factory_ ? DisplayStatus::Ok : DisplayStatus::CreationFailed;
 }
 

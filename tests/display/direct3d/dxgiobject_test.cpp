@@ -15,20 +15,30 @@ std::vector<std::int64_t> Told(std::int64_t type) {
     return values;
 }
 
-/// Until the end of the scope, the libraries lack some exports, and their device creators only give a result.
+/// Until the end of the scope, the libraries lack some exports, and their device creators only give a result. With
+/// `emptyFactory`, the DXGI 1.1 creator succeeds without a factory.
 class FaultyLibraries {
 public:
-    explicit FaultyLibraries(std::vector<std::string> missingExports, HRESULT creationResult = E_FAIL) {
+    explicit FaultyLibraries(std::vector<std::string> missingExports, HRESULT creationResult = E_FAIL,
+                             bool emptyFactory = false) {
         missing_ = std::move(missingExports);
         result_ = creationResult;
+        emptyFactory_ = emptyFactory;
     }
 
 private:
     static INT_PTR WINAPI CreateDevice() { return result_; }
 
+    static HRESULT WINAPI CreateNoFactory(REFIID, void** factory) {
+        *factory = nullptr;
+        return S_OK;
+    }
+
     static FARPROC WINAPI Find(HMODULE library, const char* name) {
         if (std::ranges::count(missing_, name))
             return nullptr;
+        if (emptyFactory_ && std::string_view(name) == "CreateDXGIFactory1")
+            return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(CreateNoFactory));
         return std::string_view(name).ends_with("CreateDevice") ? CreateDevice : real_(library, name);
     }
 
@@ -36,6 +46,7 @@ private:
         FindExport<decltype(GetProcAddress)>(GetModuleHandleW(L"kernel32"), "GetProcAddress");
     static inline std::vector<std::string> missing_;
     static inline HRESULT result_;
+    static inline bool emptyFactory_;
     sim::ScopedRedirect<decltype(GetProcAddress)> redirect_{"GetProcAddress", Find};
 };
 
@@ -128,6 +139,13 @@ TEST_P(DxgiObject, TellsWhyThereIsNoDevice) {
         Reconfigure();
         EXPECT_EQ(Base()->GetStatus(), CreationFailed);
         EXPECT_EQ(TryOpen(), CreationFailed);
+    }
+    {
+        // Without a factory, even after a success, there is nothing to fall back on.
+        const FaultyLibraries libraries({}, E_FAIL, true);
+        Reconfigure();
+        DirectXConfig::Instance();
+        EXPECT_EQ(Base()->GetStatus(), CreationFailed);
     }
     {
         Reconfigure();

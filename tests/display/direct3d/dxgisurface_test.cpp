@@ -268,6 +268,32 @@ TEST_P(DxgiSurface, SubSurfacesMoveInTexelsAndGoWithTheirRoot) {
     EXPECT_EQ(greyPart->Update(), NoObject);
 }
 
+TEST_P(DxgiSurface, ASubSurfaceOfAHeldSurfaceStartsAtItsPixel) {
+    // A grey pixel takes one byte of its texel, whatever the width of the texel.
+    for (const auto& [pixels, bytesPerPixel] : {std::pair(kBgr32, 4), std::pair(kMono8, 1)}) {
+        SCOPED_TRACE(testing::Message() << std::hex << pixels);
+        const Surface surface = Make(kInVideoMemory | pixels, 16, 3);
+        Holding(surface, Host, Read, [&] {
+            const Surface part = surface->CreateSubSurface(8, 2, 4, 1);
+            ASSERT_TRUE(part->Valid());
+            EXPECT_EQ(part->GetSurfaceAddress(),
+                      surface->GetSurfaceAddress() + 2 * surface->GetPitch() + 8 * bytesPerPixel);
+            EXPECT_EQ(part->GetPitch(), surface->GetPitch());
+        });
+    }
+}
+
+TEST_P(DxgiSurface, NothingIsLostAndNothingIsCleared) {
+    const Surface surface = Painted(kVideo, kLetters);
+    EXPECT_FALSE(Object().IsLost());
+    EXPECT_FALSE(surface->IsLost());
+    EXPECT_EQ(Object().Restore(), Ok);
+    EXPECT_EQ(surface->Restore(), NotAvailable);
+    EXPECT_EQ(Object().Clear(*surface, 0, nullptr, false), NotAvailable);
+    EXPECT_EQ(Object().Copy(*surface, GetDesktopWindow(), nullptr, nullptr, {}), NotAvailable);
+    EXPECT_EQ(Picture(surface), kLetters);
+}
+
 TEST_P(DxgiSurface, AFailedMappingLosesNothing) {
     const Surface surface = Painted(kVideo, kDots);
     Copy(Painted(kSystem, kLetters), surface);
