@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "driver/board/cbufmodifiedinternalhook.h"
@@ -153,7 +154,9 @@ private:
     using Digitizer = VDHwSpecDigitizerInfo;
 
     std::shared_ptr<Digitizer> RequireBoardDigitizer(std::int64_t digitizer, VDDriverThreadContext& thread) const;
-    void DestroyDigitizer(Digitizer& digitizer, VDDriverThreadContext& thread);
+    /// A free passes its hold of the allocation lock, which is given up while the hook threads are awaited.
+    void DestroyDigitizer(Digitizer& digitizer, VDDriverThreadContext& thread,
+                          std::unique_lock<CriticalSection>* allocation = nullptr);
     CError SendDigitizerControl(const DigitizerRequest& request, std::int64_t type, std::int64_t value,
                                 VDDriverThreadContext& thread);
     /// Stops or starts the input.

@@ -236,15 +236,24 @@ std::int64_t VDHwSpecSystem::DigitizerAlloc(const wchar_t* dcfName, std::int64_t
 }
 
 std::int64_t VDHwSpecSystem::DigitizerFree(std::int64_t digitizer, VDDriverThreadContext& thread) {
-    std::lock_guard guard(allocationLock_);
+    std::unique_lock guard(allocationLock_);
     thread.ClearError();
-    if (const auto record = RequireBoardDigitizer(digitizer, thread))
-        DestroyDigitizer(*record, thread);
+    const auto record = RequireBoardDigitizer(digitizer, thread);
+    if (!record)
+        return kSuccess;
+    // A closed digitizer is being freed by another thread, which has let go of the lock for a while.
+    if (record->UserHookHandler().IsClosed()) {
+        thread.SetError(errors::InvalidDigitizerId);
+        return kSuccess;
+    }
+    DestroyDigitizer(*record, thread, &guard);
     return kSuccess;
 }
 
-/// Goes on to the end whatever fails. Lock 0 is never held while a thread is awaited, since that thread may want it.
-void VDHwSpecSystem::DestroyDigitizer(VDHwSpecDigitizerInfo& digitizer, VDDriverThreadContext& thread) {
+/// Goes on to the end whatever fails. Neither lock 0 nor the allocation lock of a free is held while a thread is
+/// awaited: the application's hook on that thread may grab on this digitizer, or allocate or free another.
+void VDHwSpecSystem::DestroyDigitizer(VDHwSpecDigitizerInfo& digitizer, VDDriverThreadContext& thread,
+                                      std::unique_lock<CriticalSection>* allocation) {
     // Closing comes first: it releases whoever waits for a grab while holding lock 0, and refuses new grabs and hooks.
     digitizer.UserHookHandler().Close();
     digitizer.ReleaseProcessHandler(thread);
@@ -256,8 +265,12 @@ void VDHwSpecSystem::DestroyDigitizer(VDHwSpecDigitizerInfo& digitizer, VDDriver
     const auto hookThreads = std::exchange(digitizer.hookThreads, {});
     guard.unlock();
 
+    if (allocation)
+        allocation->unlock();
     for (const auto& [kernelHookType, handler] : hookThreads)
         userHook_->StopHookThread(kernelHookType, handler);
+    if (allocation)
+        allocation->lock();
 
     guard.lock();
     if (complete || digitizer.Properties().surfaces.allocated)
