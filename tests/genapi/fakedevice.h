@@ -26,6 +26,22 @@ inline std::string RegisterXml(const std::string& kind, const std::string& name,
            std::to_string(length) + "</Length><pPort>Device</pPort>" + more + "</" + kind + ">";
 }
 
+/// A description with one node of each kind.
+inline const std::string kEveryKindOfNode = Description(
+    RegisterXml("IntReg", "R", 1, 8) + RegisterXml("StringReg", "T", 2, 16) + RegisterXml("FloatReg", "D", 3, 4) + R"(
+    <!-- One node of each kind. -->
+    <Category Name="Root"><ToolTip>Caf&#xE9; &amp; <![CDATA[<more>]]></ToolTip>
+        <pFeature>I</pFeature><pFeature>E</pFeature></Category>
+    <Group Comment="Numbers">
+        <Integer Name="I"><pIsAvailable>B</pIsAvailable><pValue>R</pValue><pMax>K</pMax><Inc>2</Inc></Integer>
+        <Float Name="F"><pValue>D</pValue><Min>-1.5</Min></Float>
+    </Group>
+    <IntSwissKnife Name="K"><pVariable Name="V">E</pVariable><Formula>(V = 1) ? 8 / V : 2 ** 3</Formula></IntSwissKnife>
+    <Enumeration Name="E"><EnumEntry Name="A"><Value>1</Value></EnumEntry><Value>1</Value><pSelected>I</pSelected></Enumeration>
+    <Boolean Name="B"><Value>1</Value></Boolean>
+    <String Name="S"><pValue>T</pValue></String>
+    <Command Name="C"><pValue>R</pValue><CommandValue>1</CommandValue></Command>)");
+
 /// The description of the exception that `action` must throw.
 template <class Exception, class Action>
 std::string Thrown(Action action) {
