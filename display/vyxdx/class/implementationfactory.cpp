@@ -5,6 +5,8 @@
 #include "display/vyxdx/d3d11/vd3d11caps.h"
 #include "display/vyxdx/d3d11/vd3d11surface.h"
 #include "display/vyxdx/d3d9/vd3d9base.h"
+#include "display/vyxdx/d3d9/vd3d9caps.h"
+#include "display/vyxdx/d3d9/vd3d9surface.h"
 #include "display/vyxdx/ddraw7/vddraw7caps.h"
 #include "display/vyxdx/ddraw7/vddraw7surface.h"
 #include "display/vyxdx/ddrawbase/vddrawbasebrv0service.h"
@@ -44,7 +46,7 @@ ImplementationPtr CreateSubSurfaceAs(VDirectXSurface& front, VDirectXSurfaceImpl
 } // namespace
 
 ImplementationPtr CreateObjectImplementation(DirectXVersion version, VDirectXObject& front,
-                                             const AdapterIdentity* /*identity*/, bool /*ownDevice*/) {
+                                             const AdapterIdentity* identity, bool ownDevice) {
     switch (version) {
     case DirectDraw:
         return TryCreate<VDDrawBaseObject>(front, front.GetAdapterGuid());
@@ -54,6 +56,8 @@ ImplementationPtr CreateObjectImplementation(DirectXVersion version, VDirectXObj
         return TryCreate<VDDraw4Object>(front, front.GetAdapterGuid());
     case DirectDraw7:
         return TryCreate<VDDraw7Object>(front, front.GetAdapterGuid());
+    case Direct3D9:
+        return TryCreate<VD3D9Object>(&front, front.GetAdapterIndex(), identity, ownDevice);
     case Direct3D10:
         return TryCreate<VD3D10Object>(&front, front.GetAdapterIndex());
     case Direct3D11:
@@ -76,6 +80,8 @@ ImplementationPtr CreateCapsImplementation(VDirectXObject& owner) {
         return TryCreate<VDDraw4Caps>(*ObjectAs<VDDraw4Object>(owner));
     case DirectDraw7:
         return TryCreate<VDDraw7Caps>(*ObjectAs<VDDraw7Object>(owner));
+    case Direct3D9:
+        return TryCreate<VD3D9Caps>(*ObjectAs<VD3D9Object>(owner));
     case Direct3D10:
         return TryCreate<VD3D10Caps>(owner);
     case Direct3D11:
@@ -116,6 +122,8 @@ ImplementationPtr CreateSurfaceImplementation(VDirectXSurface& front, VDirectXOb
         return TryCreate<VDDraw4Surface>(&front, ObjectAs<VDDrawBaseObject>(displayObject), request);
     case DirectDraw7:
         return TryCreate<VDDraw7Surface>(&front, ObjectAs<VDDrawBaseObject>(displayObject), request);
+    case Direct3D9:
+        return TryCreate<VD3D9Surface>(&front, ObjectAs<VD3D9Object>(displayObject), request);
     case Direct3D10:
         return TryCreate<VD3D10Surface>(&front, ObjectAs<VD3D10Object>(displayObject), request);
     case Direct3D11:
@@ -136,6 +144,8 @@ ImplementationPtr CreateSubSurfaceImplementation(VDirectXSurface& front, VDirect
         return CreateSubSurfaceAs<VDDraw4Surface>(front, parent, area);
     case DirectDraw7:
         return CreateSubSurfaceAs<VDDraw7Surface>(front, parent, area);
+    case Direct3D9:
+        return CreateSubSurfaceAs<VD3D9Surface>(front, parent, area);
     case Direct3D10:
         return CreateSubSurfaceAs<VD3D10Surface>(front, parent, area);
     case Direct3D11:

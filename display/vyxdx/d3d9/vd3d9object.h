@@ -4,6 +4,7 @@
 #include "display/vyxdx/d3dbase/vd3dbaseobject.h"
 
 struct AdapterIdentity;
+class VD3D9Surface;
 
 /// A display object on Direct3D 9: the adapter's display mode, a device, its capabilities and the parameters that the
 /// device is reset with. The device is the object's own, or borrowed from the host's display on the maker's adapters;
@@ -53,6 +54,15 @@ public:
     /// format as its display mode's.
     HRESULT Reset(D3DPRESENT_PARAMETERS& parameters);
 
+    /// Packed pixels cannot be cleared.
+    DisplayStatus Clear(VDirectXSurface& surface, std::uint64_t color, const DisplayRect* rect,
+                        bool asynchronous) override;
+    using VD3DBaseObject::Copy;
+    /// Moves pixels by the one transfer that the pools of the two surfaces allow; the caller holds both surfaces for
+    /// the GPU. A null rectangle is the whole surface.
+    DisplayStatus Copy(VDirectXSurface& source, VDirectXSurface& destination, const DisplayRect* sourceRect,
+                       const DisplayRect* destinationRect, const CopyOptions& options) override;
+
     std::uint64_t GetDisplayPitch() const override { return displayPitch_; }
     std::uint64_t GetDisplayRefreshRate() const override;
     std::uint64_t GetDisplayBitsPerPixel() const override;
@@ -79,6 +89,9 @@ protected:
     D3DDISPLAYMODEEX& DisplayModeEx() { return displayModeEx_; }
 
 private:
+    DisplayStatus CheckCopy(VD3D9Surface& source, VD3D9Surface& destination, const CopyOptions& options);
+    HRESULT Transfer(VD3D9Surface& source, VD3D9Surface& destination, const RECT& from, const RECT& to,
+                     const CopyOptions& options, DisplayStatus& refusal);
     DisplayStatus Construct(std::int64_t adapterIndex, const AdapterIdentity* identity);
     DisplayStatus ObtainDevice(const AdapterIdentity* identity);
     void SetDefaultPresentParameters();

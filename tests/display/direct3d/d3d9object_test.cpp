@@ -1,0 +1,166 @@
+#include "host/calls.h"
+#include "tests/display/direct3d/d3d9fixture.h"
+
+namespace test {
+namespace {
+
+using enum DisplayStatus;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr AdapterIdentity kOtherAdapter = {0x10DE, 0x1234, 0x5678, 1, 4096};
+
+std::vector<std::int64_t> Told(std::int64_t type) {
+    std::vector<std::int64_t> values;
+    for (const auto& control : sim::HostControlLog(type))
+        values.push_back(control.value);
+    return values;
+}
+
+ULONG CountReferences(IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+}
+
+/// A device that the host's first display lends, as the host of a board's display does.
+class LentDevice {
+public:
+    LentDevice() {
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = parameters.BackBufferHeight = 16;
+        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+        parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+        parameters.Windowed = TRUE;
+        EXPECT_EQ(VD3D9Base::Instance()->CreateDevice(0, device_.GetAddressOf(), parameters), Ok);
+        const HostId display = sim::AddHostDisplay(0);
+        EXPECT_EQ(display, V_FIRST_DISPLAY);
+        sim::OverrideHostInquire(display, V_DISPLAY_D3D9_DEVICE, [this](void* result) {
+            *static_cast<IDirect3DDevice9**>(result) = device_.Get();
+            return 0;
+        });
+    }
+
+    IDirect3DDevice9* Get() const { return device_.Get(); }
+
+private:
+    ComPtr<IDirect3DDevice9> device_;
+};
+
+class D3D9Object : public D3D9Test {};
+
+TEST_F(D3D9Object, DescribesTheDisplayAndTheAdapter) {
+    ASSERT_EQ(TryOpen(), Ok);
+    EXPECT_EQ(display_->GetVersion(), DirectXVersion::Direct3D9);
+    EXPECT_EQ(Object().GetAdapter(), 0u);
+    EXPECT_EQ(Object().GetDisplaySizeX(), std::uint64_t(GetSystemMetrics(SM_CXSCREEN)));
+    EXPECT_EQ(Object().GetDisplaySizeY(), std::uint64_t(GetSystemMetrics(SM_CYSCREEN)));
+    EXPECT_EQ(Object().GetDisplayBitsPerPixel(), 32u);
+    EXPECT_TRUE(Object().IsDisplayProgressive());
+    EXPECT_EQ(Object().GetDisplayPitch(), 0u);
+    EXPECT_FALSE(Object().IsLost());
+    EXPECT_TRUE(Object().IsCooperative());
+    EXPECT_EQ(Object().GetPresentParameters().BackBufferFormat, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(Object().GetPresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+
+    const void* block = nullptr;
+    EXPECT_EQ(Caps().GetCapsBlock(&block), Ok);
+    EXPECT_EQ(static_cast<const D3DCAPS9*>(block)->MaxTextureWidth, Object().GetDeviceCaps().MaxTextureWidth);
+    EXPECT_EQ(Caps().GetCapsBlockSize(), 304u);
+    EXPECT_EQ(Caps().GetIdentifierSize(), 1104u);
+    const auto& identifier = *[&] {
+        const void* answer = nullptr;
+        Caps().GetIdentifier(&answer);
+        return static_cast<const D3DADAPTER_IDENTIFIER9*>(answer);
+    }();
+    EXPECT_EQ(Caps().GetVendorId(), identifier.VendorId);
+    EXPECT_STREQ(Caps().GetDescription().c_str(), CVYXString(identifier.Description).c_str());
+    EXPECT_EQ(Caps().GetMaxSurfaceSizeX(), std::int64_t{Object().GetDeviceCaps().MaxTextureWidth});
+    EXPECT_EQ(Caps().GetMaxSurfaceSizeY(), std::int64_t{Object().GetDeviceCaps().MaxTextureHeight});
+}
+
+TEST_F(D3D9Object, SettingsChooseTheLimitsAndTheInterval) {
+    Configure(L"MaxSurfaceSizeX", 4096);
+    Configure(L"D3D9MaxTextureSizeY", 200);
+    Configure(L"MaxSurfaceSizeY", 300);
+    Configure(L"D3DNoTearing", 1, L"Display");
+    Configure(L"D3DNoTearingAdvanced", 1, L"Display");
+    ASSERT_EQ(TryOpen(0x10000000, &kOtherAdapter), Ok);
+    EXPECT_EQ(Caps().GetMaxSurfaceSizeX(), 4096);
+    EXPECT_EQ(Caps().GetMaxSurfaceSizeY(), 200);
+    EXPECT_EQ(Make(kInSystemMemory | kBgr32, 4, 201)->GetStatus(), TooHigh);
+    EXPECT_EQ(Object().GetPresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_ONE);
+    EXPECT_EQ(Object().GetDisplayPitch(), 4096u);
+}
+
+TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
+    EXPECT_EQ(TryOpen(V_DEFAULT, &kOtherAdapter, false), CreationFailed);
+    EXPECT_EQ(TryOpen(V_DEFAULT, nullptr, false), CreationFailed);
+    // The host's display has no device to lend.
+    EXPECT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), CreationFailed);
+
+    const LentDevice lent;
+    const ULONG references = CountReferences(lent.Get());
+    EXPECT_EQ(TryOpen(V_DEFAULT, &kOtherAdapter, false), CreationFailed);
+    EXPECT_EQ(CountReferences(lent.Get()), references);
+
+    sim::RecordHostControls(true);
+    ASSERT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), Ok);
+    EXPECT_EQ(Object().GetDevice(), lent.Get());
+    // Whoever releases the device of a borrower only makes it forget the device.
+    EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(CountReferences(lent.Get()), references);
+    display_.reset();
+    EXPECT_EQ(CountReferences(lent.Get()), references);
+    EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
+}
+
+TEST_F(D3D9Object, AValidObjectLeavesItsOwnDeviceToTheHost) {
+    sim::RecordHostControls(true);
+    ASSERT_EQ(TryOpen(2), CreationFailed);
+    ASSERT_EQ(TryOpen(0), Ok);
+    const ComPtr<IDirect3DDevice9> device = Object().GetDevice();
+    const ULONG references = CountReferences(device.Get());
+    display_.reset();
+    EXPECT_EQ(CountReferences(device.Get()), references);
+    EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), ElementsAre(0));
+}
+
+TEST_F(D3D9Object, NothingUsesAReleasedDevice) {
+    ASSERT_EQ(TryOpen(), Ok);
+    const Surface surface = Make(kInVideoMemory | kBgr32);
+    ASSERT_TRUE(surface->Valid());
+    EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(Object().GetDevice(), nullptr);
+    EXPECT_TRUE(Object().IsLost());
+    EXPECT_FALSE(Object().IsCooperative());
+    EXPECT_EQ(Object().Restore(), Lost);
+
+    IDirect3DSurface9* plain = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Object().CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &plain, nullptr),
+              NoDisplayObject);
+    EXPECT_EQ(Object().CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, &plain), NoDisplayObject);
+    EXPECT_EQ(Object().CreateTexture(16, 16, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture), NoDisplayObject);
+    EXPECT_EQ(Object().ColorFill(Inside(surface).GetD3DSurface(), nullptr, 0), Failed);
+    EXPECT_EQ(Object().StretchRect(nullptr, nullptr, nullptr, nullptr, D3DTEXF_NONE), E_POINTER);
+    EXPECT_EQ(Object().Reset(const_cast<D3DPRESENT_PARAMETERS&>(Object().GetPresentParameters())), E_POINTER);
+    EXPECT_EQ(Object().SetDefaultRenderStates(), Failed);
+    EXPECT_EQ(plain, nullptr);
+    EXPECT_EQ(Make(kInVideoMemory | kBgr32)->GetStatus(), NoDisplayObject);
+    EXPECT_EQ(Object().Clear(*surface, 0, nullptr, false), NoDisplayObject);
+}
+
+TEST_F(D3D9Object, RestoreAsksTheHostOnlyForAPendingReset) {
+    ASSERT_EQ(TryOpen(), Ok);
+    sim::RecordHostControls(true);
+    EXPECT_EQ(Object().Restore(), Ok);
+    EXPECT_THAT(Told(V_DISPLAY_DEVICE_RESET), IsEmpty());
+
+    EXPECT_EQ(Object().ResetDevice(), Ok);
+    EXPECT_FALSE(Object().IsLost());
+    EXPECT_EQ(Object().GetPresentParameters().BackBufferWidth, Object().GetDisplaySizeX());
+}
+
+} // namespace
+} // namespace test
