@@ -322,9 +322,3 @@ DisplayStatus VD3D9Object::ResetDevice() {
         return trace.Exit(CallStatus(trace, result, kResetResults));
     return trace.Exit(SetDefaultRenderStates());
 }
-
-DisplayStatus VD3D9Object::ReleaseAllSwapChains() {
-    TracedCall trace("VD3D9Object::ReleaseAllSwapChains", trace_category::kDevice);
-    swapChains_.clear();
-    return trace.Exit(DisplayStatus::Ok);
-}

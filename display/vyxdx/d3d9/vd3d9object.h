@@ -62,6 +62,10 @@ public:
     /// the GPU. A null rectangle is the whole surface.
     DisplayStatus Copy(VDirectXSurface& source, VDirectXSurface& destination, const DisplayRect* sourceRect,
                        const DisplayRect* destinationRect, const CopyOptions& options) override;
+    /// Draws into the window's swap chain, or else the device's back buffer, and presents it. The destination
+    /// rectangle is in the window's coordinates.
+    DisplayStatus Copy(VDirectXSurface& source, HWND window, const DisplayRect* sourceRect,
+                       const DisplayRect* destinationRect, const CopyOptions& options) override;
 
     std::uint64_t GetDisplayPitch() const override { return displayPitch_; }
     std::uint64_t GetDisplayRefreshRate() const override;
@@ -69,6 +73,7 @@ public:
     std::uint64_t GetDisplaySizeX() const override;
     std::uint64_t GetDisplaySizeY() const override;
     bool IsDisplayProgressive() const override;
+    std::uint64_t ReservedQuery() const override { return 1; }
 
     /// A device that waits for its reset is still cooperative.
     bool IsCooperative() override;
@@ -80,21 +85,47 @@ public:
     DisplayStatus ReleaseDevice() override;
     /// Resets the device at the display's present size.
     DisplayStatus ResetDevice() override;
-    DisplayStatus ReleaseAllSwapChains() override;
 
-protected:
-    /// The parameters that `Restore` must apply with a reset.
-    void MarkResetPending() { resetPending_ = true; }
-    D3DPRESENT_PARAMETERS& PresentParameters() { return presentParameters_; }
-    D3DDISPLAYMODEEX& DisplayModeEx() { return displayModeEx_; }
+    // Presentation. A V_NO_TEARING value chooses a presentation interval; the device's changes at its next reset.
+    DisplayStatus SetDeviceFullScreen(VD3DSwapChainDesc& description) override;
+    DisplayStatus SetDeviceNoTearingMode(std::int64_t mode, bool fullScreen) override;
+    std::int64_t GetDeviceNoTearingMode() const override;
+    std::int64_t GetDeviceSupportedNoTearingMode() const override;
+    /// A value that is not known is traced as an error, and means no waiting.
+    DWORD NoTearingValueToInterval(std::int64_t value) const;
+    static std::int64_t IntervalToNoTearingValue(DWORD interval);
+
+    /// A window's swap chain waits itself for two to four vertical blanks, which Direct3D is not asked for.
+    DisplayStatus CreateSwapChain(VD3DSwapChainDesc& description) override;
+    DisplayStatus ReleaseSwapChain(HWND window) override;
+    DisplayStatus ReleaseAllSwapChains() override;
+    DisplayStatus ResizeSwapChain(VD3DSwapChainDesc& description) override;
+    DisplayStatus SetNoTearing(VD3DSwapChainDesc& description) override;
+    /// Null for a window without one.
+    IDirect3DSwapChain9* GetSwapChainPtr(HWND window);
+    /// The interval that the window's swap chain was asked for; without one, no waiting.
+    DWORD GetSwapChainRealVSyncInterval(HWND window);
+    /// Presents the window's swap chain, or else the device's back buffer, in the window.
+    HRESULT Present(const RECT* sourceRect, const RECT* destinationRect, HWND window, const RGNDATA* dirtyRegion);
 
 private:
     DisplayStatus CheckCopy(VD3D9Surface& source, VD3D9Surface& destination, const CopyOptions& options);
     HRESULT Transfer(VD3D9Surface& source, VD3D9Surface& destination, const RECT& from, const RECT& to,
                      const CopyOptions& options, DisplayStatus& refusal);
+    HRESULT DrawIntoWindow(VD3D9Surface& source, HWND window, const RECT* sourceRect, const RECT* destinationRect,
+                           const CopyOptions& options);
+    HRESULT DrawIntoBackBuffer(VD3D9Surface& source, IDirect3DSurface9& backBuffer, const RECT* sourceRect,
+                               const RECT* target, const CopyOptions& options);
     DisplayStatus Construct(std::int64_t adapterIndex, const AdapterIdentity* identity);
     DisplayStatus ObtainDevice(const AdapterIdentity* identity);
     void SetDefaultPresentParameters();
+    DisplayStatus MakeSwapChain(const VD3DSwapChainDesc& description, DWORD interval,
+                                ComPtr<IDirect3DSwapChain9>& swapChain);
+    /// The present parameters of the window's swap chain.
+    HRESULT ReadSwapChainParameters(HWND window, D3DPRESENT_PARAMETERS& parameters);
+    /// Returns inside the n-th vertical blank that begins, the present one counting as the first.
+    static void WaitForVBlankStart(IDirect3DSwapChain9& swapChain, unsigned blanks);
+    static void WaitForVBlankEnd(IDirect3DSwapChain9& swapChain);
     void ReadDeviceCaps();
 
     /// Comes first, because it keeps the library loaded.

@@ -5,6 +5,7 @@
 #include "display/vyxdx/head/vdirectxsurface.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,6 +34,18 @@ LONG Width(const RECT& rect) {
 LONG Height(const RECT& rect) {
     return rect.bottom - rect.top;
 }
+
+/// Whether a rectangle of the window leaves nothing of the back buffer uncovered. The right and bottom edges may fall
+/// one pixel short.
+bool Covers(const RECT* rect, const D3DSURFACE_DESC& backBuffer) {
+    if (!rect)
+        return true;
+    const auto width = static_cast<LONG>(backBuffer.Width);
+    const auto height = static_cast<LONG>(backBuffer.Height);
+    return rect->left <= 0 && rect->top <= 0 && rect->right >= width - 1 && rect->bottom >= height - 1;
+}
+
+constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 
 /// The copy that the GPU works on: the render target when there is one.
 IDirect3DSurface9* GpuSurfaceOf(const VD3D9Surface& surface) {
@@ -83,6 +96,78 @@ DisplayStatus VD3D9Object::Copy(VDirectXSurface& sourceFront, VDirectXSurface& d
     if (Failed(refusal))
         return trace.Exit(refusal);
     return trace.Exit(CallStatus(trace, result, kCopyResults));
+}
+
+DisplayStatus VD3D9Object::Copy(VDirectXSurface& sourceFront, HWND window, const DisplayRect* sourceRect,
+                                const DisplayRect* destinationRect, const CopyOptions& options) {
+    TracedCall trace("VD3D9Object::Copy", trace_category::kDevice);
+    trace.Value(window);
+    trace.Rectangle(sourceRect);
+    trace.Rectangle(destinationRect);
+    VD3D9Surface* source = VD3D9Surface::Of(sourceFront, *this);
+    if (!source)
+        return trace.Exit(DisplayStatus::InvalidArgument);
+    if (!device_)
+        return trace.Exit(DisplayStatus::NoDisplayObject);
+    if (source->IsLost())
+        return trace.Exit(DisplayStatus::Lost);
+    if (HasPackedPixels(*source))
+        return trace.Exit(trace.Refuse(DisplayStatus::NotAvailable));
+
+    std::optional<RECT> from;
+    if (sourceRect)
+        from = PlaceInRoot(sourceRect, *source);
+    std::optional<RECT> to = ToOptionalRect(destinationRect);
+    const HRESULT result = DrawIntoWindow(*source, window, PointerOrNull(from), PointerOrNull(to), options);
+    return trace.Exit(CallStatus(trace, result, kCopyResults));
+}
+
+HRESULT VD3D9Object::DrawIntoWindow(VD3D9Surface& source, HWND window, const RECT* sourceRect,
+                                    const RECT* destinationRect, const CopyOptions& options) {
+    IDirect3DSwapChain9* swapChain = GetSwapChainPtr(window);
+    const bool immediateWindowed =
+        GetSwapChainRealVSyncInterval(window) == D3DPRESENT_INTERVAL_IMMEDIATE && presentParameters_.Windowed;
+    // The device's own back buffer is shown at the window's origin.
+    std::optional<RECT> atOrigin;
+    if (destinationRect)
+        atOrigin = RECT{0, 0, Width(*destinationRect), Height(*destinationRect)};
+    const RECT* target = immediateWindowed ? (sourceRect ? PointerOrNull(atOrigin) : nullptr) : destinationRect;
+
+    HRESULT result = device_->BeginScene();
+    if (FAILED(result))
+        return result;
+    ComPtr<IDirect3DSurface9> backBuffer;
+    if (!swapChain || immediateWindowed) {
+        result = device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.GetAddressOf());
+    } else {
+        result = swapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, backBuffer.GetAddressOf());
+        D3DSURFACE_DESC described{};
+        if (SUCCEEDED(result))
+            result = backBuffer->GetDesc(&described);
+        // What the copy leaves of the back buffer is not to show the frame before.
+        if (SUCCEEDED(result) && !Covers(destinationRect, described)) {
+            result = device_->SetRenderTarget(0, backBuffer.Get());
+            if (SUCCEEDED(result))
+                result = device_->Clear(0, nullptr, D3DCLEAR_TARGET, kWhite, 0.0F, 0);
+        }
+    }
+    if (SUCCEEDED(result))
+        result = DrawIntoBackBuffer(source, *backBuffer.Get(), sourceRect, target, options);
+    backBuffer.Reset();
+    device_->EndScene();
+    if (FAILED(result))
+        return result;
+    if (!immediateWindowed)
+        return Present(nullptr, nullptr, window, nullptr);
+    return Present(sourceRect ? PointerOrNull(atOrigin) : nullptr, destinationRect, window, nullptr);
+}
+
+HRESULT VD3D9Object::DrawIntoBackBuffer(VD3D9Surface& source, IDirect3DSurface9& backBuffer, const RECT* sourceRect,
+                                        const RECT* target, const CopyOptions& options) {
+    if (source.GetDescription().Pool != D3DPOOL_DEFAULT)
+        return UpdateSurface(source.GetD3DSurface(), sourceRect, &backBuffer, nullptr);
+    const auto filter = options.filter == CopyOptions::kLinearFilter ? D3DTEXF_LINEAR : GetStretchRectFilter();
+    return StretchRect(GpuSurfaceOf(source), sourceRect, &backBuffer, target, filter);
 }
 
 DisplayStatus VD3D9Object::CheckCopy(VD3D9Surface& source, VD3D9Surface& destination, const CopyOptions& options) {

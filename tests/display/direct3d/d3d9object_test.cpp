@@ -1,5 +1,6 @@
 #include "host/calls.h"
 #include "tests/display/direct3d/d3d9fixture.h"
+#include "tests/display/direct3d/dxgifixture.h"
 
 namespace test {
 namespace {
@@ -15,11 +16,6 @@ std::vector<std::int64_t> Told(std::int64_t type) {
     for (const auto& control : sim::HostControlLog(type))
         values.push_back(control.value);
     return values;
-}
-
-ULONG CountReferences(IUnknown* object) {
-    object->AddRef();
-    return object->Release();
 }
 
 /// A device that the host's first display lends, as the host of a board's display does.
@@ -101,6 +97,10 @@ TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
     const LentDevice lent;
     const ULONG references = CountReferences(lent.Get());
     EXPECT_EQ(TryOpen(V_DEFAULT, &kOtherAdapter, false), CreationFailed);
+    // A borrower that fails with the device in hand leaves it to the host too.
+    ComFault<&IDirect3DDevice9::GetRenderState>::Arm(lent.Get(), E_FAIL);
+    EXPECT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), CreationFailed);
+    display_.reset();
     EXPECT_EQ(CountReferences(lent.Get()), references);
 
     sim::RecordHostControls(true);

@@ -1,0 +1,187 @@
+#include "host/calls.h"
+#include "tests/display/direct3d/d3d9fixture.h"
+
+namespace test {
+namespace {
+
+using enum DisplayStatus;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class D3D9Presentation : public OpenD3D9Test {
+protected:
+    ~D3D9Presentation() override {
+        display_.reset();
+        DestroyWindow(window_);
+    }
+
+    static std::vector<std::int64_t> ResetsAsked() {
+        std::vector<std::int64_t> adapters;
+        for (const auto& control : sim::HostControlLog(V_DISPLAY_DEVICE_RESET))
+            adapters.push_back(control.value);
+        return adapters;
+    }
+
+    D3DPRESENT_PARAMETERS Described() const {
+        D3DPRESENT_PARAMETERS parameters{};
+        Object().GetSwapChainPtr(window_)->GetPresentParameters(&parameters);
+        return parameters;
+    }
+
+    const HWND window_ =
+        CreateWindowW(L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    VD3DSwapChainDesc wanted_ = {.fields = swap_chain_field::kForCreation,
+                                 .window = window_,
+                                 .width = 64,
+                                 .height = 48,
+                                 .noTearing = V_DISABLE,
+                                 .userValue = 77,
+                                 .windowed = 1};
+};
+
+TEST_F(D3D9Presentation, MapsNoTearingValuesToIntervals) {
+    EXPECT_EQ(Object().GetDeviceNoTearingMode(), V_DISABLE);
+    EXPECT_EQ(Object().NoTearingValueToInterval(V_DEFAULT), DWORD{D3DPRESENT_INTERVAL_IMMEDIATE});
+    EXPECT_EQ(Object().NoTearingValueToInterval(V_ENABLE), DWORD{D3DPRESENT_INTERVAL_DEFAULT});
+    EXPECT_EQ(Object().NoTearingValueToInterval(V_NO_TEARING_BASIC), DWORD{D3DPRESENT_INTERVAL_DEFAULT});
+    const bool advanced = Object().GetDeviceSupportedNoTearingMode() & V_NO_TEARING_ADVANCED;
+    EXPECT_EQ(Object().NoTearingValueToInterval(V_NO_TEARING_EVERY_BLANK),
+              DWORD(advanced ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_DEFAULT));
+    for (const DWORD interval : {D3DPRESENT_INTERVAL_DEFAULT, D3DPRESENT_INTERVAL_ONE, D3DPRESENT_INTERVAL_FOUR})
+        EXPECT_NE(VD3D9Object::IntervalToNoTearingValue(interval), V_DISABLE);
+    EXPECT_EQ(VD3D9Object::IntervalToNoTearingValue(D3DPRESENT_INTERVAL_IMMEDIATE), V_DISABLE);
+
+    const TraceRecorder trace;
+    EXPECT_EQ(Object().NoTearingValueToInterval(5), DWORD{D3DPRESENT_INTERVAL_IMMEDIATE});
+    EXPECT_TRUE(trace.Saw(L"Invalid V_NO_TEARING control value"));
+}
+
+TEST_F(D3D9Presentation, ANewIntervalWaitsForTheHostsReset) {
+    sim::RecordHostControls(true);
+    sim::OverrideHostInquire(V_DEFAULT, V_DISPLAY_DEVICE_RESET, [](void* answer) {
+        *static_cast<std::int64_t*>(answer) = 0;
+        return 0;
+    });
+    EXPECT_EQ(Object().SetDeviceNoTearingMode(V_DISABLE, false), Ok);
+    EXPECT_EQ(Object().Restore(), Ok);
+    EXPECT_THAT(ResetsAsked(), IsEmpty());
+
+    EXPECT_EQ(Object().SetDeviceNoTearingMode(V_NO_TEARING_BASIC, false), Ok);
+    EXPECT_EQ(Object().GetDeviceNoTearingMode(), V_NO_TEARING_BASIC);
+    EXPECT_EQ(Object().Restore(), Ok);
+    EXPECT_EQ(Object().Restore(), Ok);
+    EXPECT_THAT(ResetsAsked(), ElementsAre(V_DEFAULT));
+    // The device takes the interval with its own reset.
+    EXPECT_EQ(Object().ResetDevice(), Ok);
+
+    VD3DSwapChainDesc device = {.fields = swap_chain_field::kForFullScreen,
+                                .noTearing = V_DISABLE,
+                                .windowed = 1,
+                                .scanLineOrdering = V_DEFAULT};
+    EXPECT_EQ(Object().SetDeviceFullScreen(device), Ok);
+    EXPECT_EQ(Object().GetDeviceNoTearingMode(), V_DISABLE);
+    EXPECT_EQ(Object().Restore(), Ok);
+    EXPECT_THAT(ResetsAsked(), ElementsAre(V_DEFAULT, V_DEFAULT));
+    device.fields = swap_chain_field::kForNoTearing;
+    EXPECT_EQ(Object().SetDeviceFullScreen(device), InvalidArgument);
+}
+
+TEST_F(D3D9Presentation, KeepsASwapChainForEachWindow) {
+    ASSERT_EQ(Object().CreateSwapChain(wanted_), Ok);
+    IDirect3DSwapChain9* first = Object().GetSwapChainPtr(window_);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Described().BackBufferWidth, 64u);
+    EXPECT_EQ(Object().ResizeSwapChain(wanted_), Ok);
+    EXPECT_EQ(Object().GetSwapChainPtr(window_), first);
+    EXPECT_EQ(Object().Present(nullptr, nullptr, window_, nullptr), S_OK);
+
+    // Making it again resizes it, and the entry keeps its value.
+    VD3DSwapChainDesc smaller = wanted_;
+    smaller.width = 32;
+    smaller.userValue = 5;
+    EXPECT_EQ(Object().CreateSwapChain(smaller), Ok);
+    EXPECT_EQ(Described().BackBufferWidth, 32u);
+    EXPECT_EQ(Object().FindSwapChain(window_)->userValue, 77u);
+
+    VD3DSwapChainDesc blanks = {.fields = swap_chain_field::kForNoTearing,
+                                .window = window_,
+                                .noTearing = V_NO_TEARING_EVERY_2_BLANKS,
+                                .windowed = 1};
+    EXPECT_EQ(Object().SetNoTearing(blanks), Ok);
+    EXPECT_EQ(Described().BackBufferWidth, 32u);
+    EXPECT_EQ(Object().GetSwapChainRealVSyncInterval(window_),
+              Object().NoTearingValueToInterval(V_NO_TEARING_EVERY_2_BLANKS));
+    EXPECT_EQ(Object().Present(nullptr, nullptr, window_, nullptr), S_OK);
+
+    EXPECT_EQ(Object().ReleaseSwapChain(window_), Ok);
+    EXPECT_EQ(Object().GetSwapChainPtr(window_), nullptr);
+    EXPECT_EQ(Object().GetSwapChainRealVSyncInterval(window_), DWORD{D3DPRESENT_INTERVAL_IMMEDIATE});
+    EXPECT_EQ(Object().ResizeSwapChain(wanted_), NoSwapChain);
+    EXPECT_EQ(Object().ReleaseSwapChain(window_), Ok);
+
+    VD3DSwapChainDesc broken = wanted_;
+    broken.height = 0;
+    EXPECT_EQ(Object().CreateSwapChain(broken), InvalidArgument);
+    broken = wanted_;
+    broken.tag = 0;
+    EXPECT_EQ(Object().CreateSwapChain(broken), InvalidArgument);
+    EXPECT_EQ(Object().ResizeSwapChain(broken), InvalidArgument);
+    EXPECT_EQ(Object().SetNoTearing(broken), InvalidArgument);
+    EXPECT_EQ(Object().CreateSwapChain(wanted_), Ok);
+    EXPECT_EQ(Object().ReleaseAllSwapChains(), Ok);
+    EXPECT_EQ(Object().GetSwapChainPtr(window_), nullptr);
+}
+
+TEST_F(D3D9Presentation, DrawsASurfaceIntoAWindow) {
+    const Surface surface = Make(kInVideoMemory | kBgr32);
+    ASSERT_EQ(HeldClear(surface, kHostRed), Ok);
+    // What was drawn stays in the back buffer that was presented.
+    const auto pixel = [&](IDirect3DSurface9* backBuffer, int x, int y) {
+        D3DSURFACE_DESC description{};
+        backBuffer->GetDesc(&description);
+        ComPtr<IDirect3DSurface9> copy;
+        EXPECT_EQ(Object().GetDevice()->CreateOffscreenPlainSurface(description.Width, description.Height,
+                                                                    description.Format, D3DPOOL_SYSTEMMEM,
+                                                                    copy.GetAddressOf(), nullptr),
+                  S_OK);
+        EXPECT_EQ(Object().GetRenderTargetData(backBuffer, copy.Get()), S_OK);
+        backBuffer->Release();
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
+        const std::uint32_t texel =
+            static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] & 0xFFFFFF;
+        copy->UnlockRect();
+        return texel;
+    };
+    const auto deviceBuffer = [&] {
+        IDirect3DSurface9* backBuffer = nullptr;
+        Object().GetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+        return backBuffer;
+    };
+    const auto chainBuffer = [&] {
+        IDirect3DSurface9* backBuffer = nullptr;
+        Object().GetSwapChainPtr(window_)->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+        return backBuffer;
+    };
+
+    // Without waiting, the device presents its own back buffer in the window.
+    const DisplayRect corner = {0, 0, 4, 3};
+    ASSERT_EQ(Object().CreateSwapChain(wanted_), Ok);
+    EXPECT_EQ(Object().Copy(*surface, window_, &corner, &corner, {}), Ok);
+    EXPECT_EQ(pixel(deviceBuffer(), 3, 2), 0xFF0000u);
+
+    // A swap chain that waits shows what the copy leaves of it in white.
+    VD3DSwapChainDesc basic = {
+        .fields = swap_chain_field::kForNoTearing, .window = window_, .noTearing = V_NO_TEARING_BASIC, .windowed = 1};
+    ASSERT_EQ(Object().SetNoTearing(basic), Ok);
+    EXPECT_EQ(Object().Copy(*surface, window_, nullptr, &corner, {}), Ok);
+    EXPECT_EQ(pixel(chainBuffer(), 1, 1), 0xFF0000u);
+    EXPECT_EQ(pixel(chainBuffer(), 30, 30), 0xFFFFFFu);
+
+    EXPECT_EQ(Object().Copy(*Make(kInVideoMemory | kMono8), window_, nullptr, nullptr, {}), NotAvailable);
+    EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(Object().Copy(*surface, window_, nullptr, nullptr, {}), NoDisplayObject);
+}
+
+} // namespace
+} // namespace test
