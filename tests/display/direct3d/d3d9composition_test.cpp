@@ -2,6 +2,7 @@
 
 #include "display/vyxdx/d3d9/vd3d9composition.h"
 #include "tests/display/direct3d/d3d9fixture.h"
+#include "tests/display/direct3d/dxgifixture.h"
 
 namespace test {
 namespace {
@@ -70,6 +71,16 @@ TEST_F(D3D9Composition, LeavesTheDestinationWhereTheSourceHasTheKeyColour) {
     const Surface other = WithTexels(kTexture, {0xFF200000, 0xFF100000, 0xFF100000, 0xFF100000});
     ASSERT_EQ(Compose(*other, destination), Ok);
     EXPECT_THAT(Texels(destination), ElementsAre(0xFF200000, 0xFF110000, 0xFF100001, kBackground));
+}
+
+TEST_F(D3D9Composition, AnEffectThatCannotBeMadeIsTriedAgain) {
+    const Surface source = WithTexels(kTexture, {0xFF100000, 0xFF110000, 0xFF100000, 0xFF100000});
+    const Surface destination = WithTexels(kTexture, {kBackground, kBackground, kBackground, kBackground});
+    ComFault<&IDirect3DDevice9::CreateVertexBuffer>::Arm(Object().GetDevice(), E_OUTOFMEMORY);
+    EXPECT_EQ(Compose(*source, destination), NotSetUp);
+    EXPECT_FALSE(composition_->IsReady());
+    EXPECT_EQ(Compose(*source, destination), Ok);
+    EXPECT_THAT(Texels(destination), ElementsAre(kBackground, 0xFF110000, kBackground, kBackground));
 }
 
 TEST_F(D3D9Composition, AGreyKeyIsGreyInEveryComponent) {
