@@ -73,6 +73,20 @@ TEST_F(D3D9Composition, LeavesTheDestinationWhereTheSourceHasTheKeyColour) {
     EXPECT_THAT(Texels(destination), ElementsAre(0xFF200000, 0xFF110000, 0xFF100001, kBackground));
 }
 
+TEST_F(D3D9Composition, AKeyedCopyOfTheObjectComposes) {
+    const Surface source = WithTexels(kTexture, {0xFF100000, 0xFF110000, 0xFFFF0000, 0xFF100000});
+    // The destination is read as well as written.
+    const DisplayRect whole = {0, 0, 4, 1};
+    const Surface destination = WithTexels(kTexture, {kBackground, kBackground, kBackground, kBackground});
+    ASSERT_EQ(HeldCopy(source, destination, {}, whole, {.keyed = true}), Ok);
+    EXPECT_THAT(Texels(destination), ElementsAre(kBackground, 0xFF110000, 0xFFFF0000, kBackground));
+
+    // Surfaces of different sizes must both lie in video memory, keyed or not.
+    const Surface system = WithTexels(kInSystemMemory | kBgr32, {0xFF200000, 0xFF200000, 0xFF200000, 0xFF200000});
+    EXPECT_EQ(HeldCopy(system, destination, DisplayRect{0, 0, 2, 1}, whole, {.keyed = true}), NotAvailable);
+    EXPECT_THAT(Texels(destination), ElementsAre(kBackground, 0xFF110000, 0xFFFF0000, kBackground));
+}
+
 TEST_F(D3D9Composition, AnEffectThatCannotBeMadeIsTriedAgain) {
     const Surface source = WithTexels(kTexture, {0xFF100000, 0xFF110000, 0xFF100000, 0xFF100000});
     const Surface destination = WithTexels(kTexture, {kBackground, kBackground, kBackground, kBackground});
