@@ -4,6 +4,7 @@
 #include "display/vyxdx/head/vbrv0service.h"
 #include "sim/adapter/direct3d9.h"
 #include "sim/board/physicalmemory.h"
+#include "tests/display/direct3d/dxgifixture.h"
 #include "tests/display/displayfixture.h"
 #include "tests/support/boarddisplay.h"
 
@@ -98,6 +99,20 @@ TEST_F(D3D9Service, ATransferNamesTheOtherSurfaceByItsValue) {
     EXPECT_EQ((std::array{record.At(72), record.At(76), record.At(80), record.At(84)}),
               (std::array<std::uint32_t, 4>{3, 4, 13, 9}));
     EXPECT_EQ(record.At(104), 1u);
+}
+
+TEST_F(D3D9Service, ALostDeviceTransfersNothing) {
+    IDirect3DDevice9* const device = static_cast<VD3D9Object&>(*display_->GetImplementation()).GetDevice();
+    std::uint64_t other = 0x1234;
+    const auto sent = sim::ServiceLog().size();
+    for (const HRESULT loss : {D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET}) {
+        ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(device, loss);
+        EXPECT_EQ(Board().TransferFromSurface(&other, {}, 7, {}), Lost);
+        ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(device, loss);
+        EXPECT_EQ(Board().TransferToSurface(7, {}, &other, {}), Lost);
+    }
+    EXPECT_EQ(sim::ServiceLog().size(), sent);
+    EXPECT_EQ(Board().TransferFromSurface(&other, {}, 7, {}), Ok);
 }
 
 TEST_F(D3D9Service, AChannelThatCannotOpenSaysWhy) {
