@@ -2,6 +2,7 @@
 
 #include "sim/adapter/adapterlist.h"
 #include "sim/adapter/desktop.h"
+#include "sim/adapter/direct3d9.h"
 #include "sim/adapter/directdrawstate.h"
 #include "sim/adapter/dxgihooks.h"
 #include "sim/adapter/surfaceservice.h"
@@ -22,6 +23,7 @@ void AttachAdapter() {
     std::call_once(attached, [] {
         HookDirectDraw();
         HookDxgi();
+        HookDirect3D9();
     });
 }
 
@@ -32,6 +34,7 @@ void ResetAdapter() {
     ResetAdapterList();
     ResetDirectDraw();
     SetDxgiSettings({});
+    ResetDirect3D9();
 }
 
 AdapterSettings GetAdapterSettings() {

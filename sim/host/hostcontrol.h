@@ -36,6 +36,9 @@ VYX_API void FailHostAllocation(std::int64_t n, std::int64_t objectType = 0);
 VYX_API bool IsHostAllocationFailureArmed();
 /// Adds a display whose frame buffer lies at a physical address, and returns its id.
 VYX_API HostId AddHostDisplay(std::uint64_t frameBufferAddress);
+/// Makes the devices of displays that are added later plain ones, as for a module that does without the extended
+/// Direct3D 9; removing the displays goes back to extended ones.
+VYX_API void UsePlainDisplayDevices(bool plain);
 
 // Errors.
 

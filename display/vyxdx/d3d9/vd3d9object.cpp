@@ -64,6 +64,7 @@ VD3D9Object::VD3D9Object(VDirectXObject* owner, std::int64_t adapterIndex, const
 VD3D9Object::~VD3D9Object() {
     const TracedCall trace("VD3D9Object::~VD3D9Object");
     ReleaseAllSwapChains();
+    composition_.reset();
     if (!IsValid()) {
         ReleaseDevice();
     } else if (device_ && ownDevice_) {

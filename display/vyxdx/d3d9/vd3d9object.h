@@ -1,7 +1,10 @@
 #pragma once
 
 #include "display/vyxdx/d3d9/vd3d9base.h"
+#include "display/vyxdx/d3d9/vd3d9composition.h"
 #include "display/vyxdx/d3dbase/vd3dbaseobject.h"
+
+#include <optional>
 
 struct AdapterIdentity;
 class VD3D9Surface;
@@ -58,8 +61,8 @@ public:
     DisplayStatus Clear(VDirectXSurface& surface, std::uint64_t color, const DisplayRect* rect,
                         bool asynchronous) override;
     using VD3DBaseObject::Copy;
-    /// Moves pixels by the one transfer that the pools of the two surfaces allow; the caller holds both surfaces for
-    /// the GPU. A null rectangle is the whole surface.
+    /// Moves pixels by the one transfer that the pools of the two surfaces allow, or, keyed, draws the whole source
+    /// over the whole destination; the caller holds both surfaces for the GPU. A null rectangle is the whole surface.
     DisplayStatus Copy(VDirectXSurface& source, VDirectXSurface& destination, const DisplayRect* sourceRect,
                        const DisplayRect* destinationRect, const CopyOptions& options) override;
     /// Draws into the window's swap chain, or else the device's back buffer, and presents it. The destination
@@ -141,4 +144,6 @@ private:
     UINT adapter_ = 0;
     bool resetPending_ = false;
     const bool ownDevice_;
+    /// Holds resources of the device, so it goes before the device does.
+    std::optional<VD3D9Composition> composition_{std::in_place, *this};
 };

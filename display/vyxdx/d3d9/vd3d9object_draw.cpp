@@ -90,6 +90,10 @@ DisplayStatus VD3D9Object::Copy(VDirectXSurface& sourceFront, VDirectXSurface& d
     if (sameSize ? from.Pool == D3DPOOL_SYSTEMMEM && toPool == D3DPOOL_SYSTEMMEM
                  : from.Pool != D3DPOOL_DEFAULT || toPool != D3DPOOL_DEFAULT)
         return trace.Exit(trace.Refuse(DisplayStatus::NotAvailable));
+    if (options.keyed) {
+        return trace.Exit(
+            composition_->Compose(sourceFront, *source, *destination, VD3D9Composition::KeyColorOf(options.keying)));
+    }
 
     DisplayStatus refusal = DisplayStatus::Ok;
     const HRESULT result = Transfer(*source, *destination, fromRect, toRect, options, refusal);
@@ -179,9 +183,6 @@ DisplayStatus VD3D9Object::CheckCopy(VD3D9Surface& source, VD3D9Surface& destina
         return DisplayStatus::NotAvailable;
     if (options.keying && !options.keying->Valid())
         return DisplayStatus::InvalidKeying;
-    // Keyed composition draws through an effect, which this object does not offer.
-    if (options.keyed)
-        return DisplayStatus::NotAvailable;
     return DisplayStatus::Ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "display/vyxdx/d3d9/vd3d9caps.h"
 #include "display/vyxdx/d3d9/vd3d9surface.h"
+#include "sim/adapter/adapterlist.h"
 #include "tests/display/displayfixture.h"
 
 #include <functional>
@@ -9,12 +10,16 @@
 
 namespace test {
 
-/// Display objects on a real Direct3D 9 device of their own.
+/// Display objects on a real Direct3D 9 device of their own, on another maker's adapter, so that surfaces take the
+/// library's own formats and not the board's native ones.
 class D3D9Test : public DisplayTest {
 protected:
     using Surface = std::unique_ptr<VDirectXSurface>;
 
-    D3D9Test() { DirectXConfig::SetRequestedVersion(9); }
+    D3D9Test() {
+        sim::SetAdapterList({.count = 1, .firstOnBoard = 1});
+        DirectXConfig::SetRequestedVersion(9);
+    }
 
     DisplayStatus TryOpen(std::int64_t adapter = V_DEFAULT, const AdapterIdentity* identity = &kBoardAdapter,
                           bool ownDevice = true) {

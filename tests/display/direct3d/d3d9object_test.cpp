@@ -89,6 +89,8 @@ TEST_F(D3D9Object, SettingsChooseTheLimitsAndTheInterval) {
 }
 
 TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
+    // The board service's channel would hold a reference of its own.
+    Configure(L"UseBrv0DirureRAService", 0);
     EXPECT_EQ(TryOpen(V_DEFAULT, &kOtherAdapter, false), CreationFailed);
     EXPECT_EQ(TryOpen(V_DEFAULT, nullptr, false), CreationFailed);
     // The host's display has no device to lend.
@@ -115,6 +117,8 @@ TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
 }
 
 TEST_F(D3D9Object, AValidObjectLeavesItsOwnDeviceToTheHost) {
+    // The board service's channel would hold a reference of its own.
+    Configure(L"UseBrv0DirureRAService", 0);
     sim::RecordHostControls(true);
     ASSERT_EQ(TryOpen(2), CreationFailed);
     ASSERT_EQ(TryOpen(0), Ok);

@@ -84,7 +84,8 @@ TEST_F(D3D9Surface, ACopyThatTheDeviceCannotMakeSaysSo) {
     EXPECT_EQ(HeldCopy(system, video, DisplayRect{0, 0, 2, 2}, DisplayRect{0, 0, 4, 3}), NotAvailable);
     EXPECT_EQ(HeldCopy(Make(kInVideoMemory | kMono8), video), NotAvailable);
     EXPECT_EQ(HeldCopy(Make(kInVideoMemory | V_NON_PAGED | kRgb16), video), UnsuitableSurface);
-    EXPECT_EQ(HeldCopy(video, system, {}, {}, {.keyed = true}), NotAvailable);
+    // The composition draws only into video memory.
+    EXPECT_EQ(HeldCopy(video, system, {}, {}, {.keyed = true}), InvalidArgument);
     EXPECT_EQ(Picture(system), kDots);
 }
 

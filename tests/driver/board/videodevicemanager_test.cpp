@@ -137,5 +137,31 @@ TEST_F(VideoDeviceManager, MakesSurfacesThroughDirectDraw) {
     EXPECT_FALSE(properties_.surfaces.allocated);
 }
 
+TEST_F(VideoDeviceManager, TheFirstFailedSurfaceHoldsAndEverythingMadeIsFreed) {
+    using enum sim::ServiceRequest;
+    using sim::ServiceFault;
+    manager_.EnumerateAdapters();
+    const struct {
+        sim::ServiceRequest request;
+        ServiceFault fault;
+        int skip;
+    } cases[] = {
+        {Create, ServiceFault::NoAnswer, 0},           // the grab surface gets no handle
+        {PhysicalAddress, ServiceFault::NoAnswer, 0},  // nor an address
+        {Lock, ServiceFault::CallFails, 0},            // nor a lock
+        {Create, ServiceFault::CallFails, 1},          // the second surface is refused
+        {PhysicalAddress, ServiceFault::CallFails, 1}, // the second surface has no address
+    };
+    for (const auto& [request, fault, skip] : cases) {
+        sim::ResetAdapter();
+        properties_.surfaces.Reset();
+        sim::FailServiceRequest(request, fault, {skip, 1});
+        EXPECT_EQ(AllocSurfaces(V_DEFAULT).Id(), errors::VinBufferAllocFailed)
+            << static_cast<int>(request) << " after " << skip;
+        manager_.FreeGrabSurfaces(properties_);
+        EXPECT_THAT(sim::LiveServiceSurfaces(), testing::IsEmpty()) << static_cast<int>(request) << " after " << skip;
+    }
+}
+
 } // namespace
 } // namespace test
