@@ -91,6 +91,19 @@ protected:
         return error;
     }
 
+    /// 720x480 in two fields.
+    CError AllocInterlacedSurfaces() {
+        properties_.sizeX = 720;
+        properties_.sizeY = 480;
+        properties_.progressive = 0;
+        CError error;
+        manager_.AllocGrabSurfaces({V_DEFAULT_HOST, true, 736, 480, 2, kPixelCodeYuyv}, V_DEFAULT, properties_, error);
+        properties_.sizeX = 1920;
+        properties_.sizeY = 1080;
+        properties_.progressive = 1;
+        return error;
+    }
+
     VVideoDeviceManager manager_{VVideoDeviceManager::kDirectDraw};
     CHwSpecDigProperties properties_;
 };
@@ -141,26 +154,46 @@ TEST_F(VideoDeviceManager, TheFirstFailedSurfaceHoldsAndEverythingMadeIsFreed) {
     using enum sim::ServiceRequest;
     using sim::ServiceFault;
     manager_.EnumerateAdapters();
+    // Interlaced input also makes the two field surfaces, the third and the fourth.
     const struct {
         sim::ServiceRequest request;
         ServiceFault fault;
         int skip;
+        bool interlaced;
     } cases[] = {
-        {Create, ServiceFault::NoAnswer, 0},           // the grab surface gets no handle
-        {PhysicalAddress, ServiceFault::NoAnswer, 0},  // nor an address
-        {Lock, ServiceFault::CallFails, 0},            // nor a lock
-        {Create, ServiceFault::CallFails, 1},          // the second surface is refused
-        {PhysicalAddress, ServiceFault::CallFails, 1}, // the second surface has no address
+        {Create, ServiceFault::NoAnswer, 0, false},                 // the grab surface gets no handle
+        {PhysicalAddress, ServiceFault::NoAnswer, 0, false},        // nor an address
+        {PitchAndVirtualAddress, ServiceFault::NoAnswer, 0, false}, // nor a view
+        {Lock, ServiceFault::CallFails, 0, false},                  // nor a lock
+        {Create, ServiceFault::CallFails, 1, false},                // the second surface is refused
+        {PhysicalAddress, ServiceFault::CallFails, 1, false},       // the second surface has no address
+        {Create, ServiceFault::CallFails, 2, true},                 // a field surface is refused
+        {Create, ServiceFault::CallFails, 3, true},
+        {Lock, ServiceFault::CallFails, 2, true},
+        {Lock, ServiceFault::CallFails, 3, true},
+        {PhysicalAddress, ServiceFault::CallFails, 2, true},
+        {PhysicalAddress, ServiceFault::CallFails, 3, true},
     };
-    for (const auto& [request, fault, skip] : cases) {
+    for (const auto& [request, fault, skip, interlaced] : cases) {
         sim::ResetAdapter();
         properties_.surfaces.Reset();
         sim::FailServiceRequest(request, fault, {skip, 1});
-        EXPECT_EQ(AllocSurfaces(V_DEFAULT).Id(), errors::VinBufferAllocFailed)
-            << static_cast<int>(request) << " after " << skip;
+        const CError error = interlaced ? AllocInterlacedSurfaces() : AllocSurfaces(V_DEFAULT);
+        EXPECT_EQ(error.Id(), errors::VinBufferAllocFailed) << static_cast<int>(request) << " after " << skip;
         manager_.FreeGrabSurfaces(properties_);
         EXPECT_THAT(sim::LiveServiceSurfaces(), testing::IsEmpty()) << static_cast<int>(request) << " after " << skip;
     }
+}
+
+TEST_F(VideoDeviceManager, AFailedHostBufferFreesTheSurfacesAndTheOtherBuffer) {
+    manager_.EnumerateAdapters();
+    const std::size_t hostObjects = sim::LiveHostObjects().size();
+    sim::FailHostAllocation(2, V_IMAGE);
+    const CError error = AllocSurfaces(V_DEFAULT);
+    EXPECT_EQ(error.Id(), errors::InternalGrabBufferAllocFailed);
+    manager_.FreeGrabSurfaces(properties_);
+    EXPECT_THAT(sim::LiveServiceSurfaces(), testing::IsEmpty());
+    EXPECT_EQ(sim::LiveHostObjects().size(), hostObjects);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sim/adapter/adapter.h"
 #include "sim/board/control.h"
 #include "sim/board/physicalmemory.h"
+#include "tests/driver/grab/grabfixture.h"
 #include "tests/support/boarddisplay.h"
 #include "tests/support/simulation.h"
 
@@ -19,6 +20,22 @@ using testing::IsEmpty;
 ULONG CountReferences(IUnknown* object) {
     object->AddRef();
     return object->Release();
+}
+
+std::vector<sim::LiveHostObject> HostImages() {
+    std::vector<sim::LiveHostObject> images;
+    std::ranges::copy_if(sim::LiveHostObjects(), std::back_inserter(images),
+                         [](const sim::LiveHostObject& object) { return object.type == V_IMAGE; });
+    return images;
+}
+
+bool IsLive(HostId object) {
+    return std::ranges::any_of(sim::LiveHostObjects(), [&](const auto& live) { return live.id == object; });
+}
+
+std::int64_t CountFree(std::int64_t, HostId, void* count) {
+    ++*static_cast<int*>(count);
+    return 0;
 }
 
 class DisplayBoard : public Simulation {
@@ -42,6 +59,9 @@ TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
     IDirect3DDevice9* const device = HostDevice();
     ASSERT_NE(device, nullptr);
     const ULONG references = CountReferences(device);
+    HostId adapterSystem = 0;
+    std::vector<HostId> hostBuffers;
+    int adapterSystemFrees = 0;
     {
         const VyxSystem system = AllocSystem();
         ASSERT_TRUE(NoError()) << ErrorTexts();
@@ -51,6 +71,17 @@ TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
 
         const VyxDigitizer digitizer = AllocDigitizer(system, V_NTSC);
         ASSERT_TRUE(NoError()) << ErrorTexts();
+        // Each video device has a host buffer beside the surfaces, in the host system of the board's display adapter.
+        // Its 486 lines are two fields of 243, the first padded to a multiple of 64.
+        const std::vector<sim::LiveHostObject> images = HostImages();
+        ASSERT_EQ(images.size(), 2u);
+        adapterSystem = images[0].ownerSystem;
+        EXPECT_EQ(images[1].ownerSystem, adapterSystem);
+        EXPECT_EQ(HostSystemInquire(adapterSystem, V_NUMBER, nullptr), VsysInquire(system, V_ADAPTER_INDEX));
+        for (const sim::LiveHostObject& image : images) {
+            EXPECT_EQ(HostBufferInquire(image.id, V_SIZE_Y, nullptr), 256 + 243);
+            hostBuffers.push_back(image.id);
+        }
         // The grab surface holds both video devices' fields, the second surface one device's share.
         const auto surfaces = sim::LiveServiceSurfaces();
         std::vector<std::uint32_t> heights;
@@ -59,14 +90,21 @@ TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
         ASSERT_FALSE(surfaces.empty());
 
         const VyxBuffer buffer = AllocGrabBuffer(system, 720, 480);
-        const auto* grabMemory = static_cast<const std::uint32_t*>(sim::MapPhysical(surfaces[0].busAddress));
+        auto* const grabMemory = static_cast<std::uint32_t*>(sim::MapPhysical(surfaces[0].busAddress));
         const std::size_t pixels = std::size_t{surfaces[0].pitch} / 4 * 480;
-        ASSERT_TRUE(std::all_of(grabMemory, grabMemory + pixels, [](std::uint32_t pixel) { return pixel == 0; }));
+        // Board memory outlives the system, so a frame of an earlier run may still be there.
+        std::fill(grabMemory, grabMemory + pixels, 0);
         VdigGrab(digitizer, buffer);
         ASSERT_TRUE(NoError()) << ErrorTexts();
         EXPECT_FALSE(std::all_of(grabMemory, grabMemory + pixels, [](std::uint32_t pixel) { return pixel == 0; }))
             << "the frame lands in the grab surface";
+        EXPECT_TRUE(Shows(buffer, ThroughYuv(Pattern(720, 486, 0))));
+
+        HostObjectHookFunction(adapterSystem, V_OBJECT_FREE, CountFree, &adapterSystemFrees);
     }
+    EXPECT_EQ(adapterSystemFrees, 1) << "the adapter's host system is released with the board system";
+    EXPECT_EQ(sim::PendingHostError().code, 0) << "and not freed again";
+    EXPECT_FALSE(std::ranges::any_of(hostBuffers, IsLive));
     EXPECT_THAT(sim::LiveServiceSurfaces(), IsEmpty());
     EXPECT_EQ(CountReferences(device), references) << "the host's device is only borrowed";
 }
@@ -77,6 +115,7 @@ TEST_F(DisplayBoard, DoesNotOpenWithoutTheDriversService) {
     sim::SetAdapterSettings(settings);
     EXPECT_FALSE(AllocSystem());
     EXPECT_TRUE(FailedWith(errors::DisplayDriverCommunicationFailed));
+    EXPECT_THAT(sim::Requests<SystemOpenRecord>(), IsEmpty()) << "the board is not opened without the kernel words";
 }
 
 } // namespace
