@@ -118,6 +118,56 @@ TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
     EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
 }
 
+/// Keeps a reference to the first device that is asked for a render state, to see what becomes of it.
+class DeviceSpy {
+public:
+    explicit DeviceSpy(IDirect3DDevice9* sample) {
+        [[maybe_unused]] static const bool installed = (Hook::Install(sample, Call), true);
+        watching_ = true;
+    }
+    ~DeviceSpy() { watching_ = false; }
+    DeviceSpy(const DeviceSpy&) = delete;
+    DeviceSpy& operator=(const DeviceSpy&) = delete;
+
+    /// Takes over the reference.
+    static ComPtr<IDirect3DDevice9> Seen() {
+        ComPtr<IDirect3DDevice9> device;
+        device.Attach(std::exchange(seen_, nullptr));
+        return device;
+    }
+
+private:
+    using Hook = sim::ComHook<&IDirect3DDevice9::GetRenderState, DeviceSpy>;
+
+    static HRESULT STDMETHODCALLTYPE Call(IDirect3DDevice9* device, D3DRENDERSTATETYPE state, DWORD* value) {
+        if (watching_ && !seen_) {
+            seen_ = device;
+            device->AddRef();
+        }
+        return Hook::CallReal(device, state, value);
+    }
+
+    static inline bool watching_ = false;
+    static inline IDirect3DDevice9* seen_ = nullptr;
+};
+
+TEST_F(D3D9Object, AnObjectThatFailsReleasesItsOwnDevice) {
+    // The board service's channel would hold a reference of its own.
+    Configure(L"UseBrv0DirureRAService", 0);
+    sim::RecordHostControls(true);
+    const LentDevice sample;
+    ComFault<&IDirect3DDevice9::GetRenderState>::Arm(sample.Get(), E_FAIL);
+    const DeviceSpy spy(sample.Get());
+    EXPECT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, true), CreationFailed);
+    const ComPtr<IDirect3DDevice9> device = DeviceSpy::Seen();
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device.Get(), sample.Get());
+    const ULONG references = CountReferences(device.Get());
+    display_.reset();
+    EXPECT_EQ(CountReferences(device.Get()), references - 1);
+    EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
+}
+
 TEST_F(D3D9Object, AValidObjectLeavesItsOwnDeviceToTheHost) {
     // The board service's channel would hold a reference of its own.
     Configure(L"UseBrv0DirureRAService", 0);
