@@ -318,8 +318,9 @@ DisplayStatus VD3D9Object::ResetDevice() {
         if (!presentParameters_.Windowed && ordering == D3DSCANLINEORDERING_INTERLACED)
             presentParameters_.BackBufferFormat = displayMode_.Format;
     }
+    // Reset has traced a failure already.
     const HRESULT result = Reset(presentParameters_);
     if (FAILED(result))
-        return trace.Exit(CallStatus(trace, result, kResetResults));
+        return trace.Exit(MapResult(result, kResetResults));
     return trace.Exit(SetDefaultRenderStates());
 }

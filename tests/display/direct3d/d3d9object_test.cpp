@@ -2,6 +2,8 @@
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
 
+#include <dxerr9.h>
+
 namespace test {
 namespace {
 
@@ -116,6 +118,56 @@ TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
     EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
 }
 
+/// Keeps a reference to the first device that is asked for a render state, to see what becomes of it.
+class DeviceSpy {
+public:
+    explicit DeviceSpy(IDirect3DDevice9* sample) {
+        [[maybe_unused]] static const bool installed = (Hook::Install(sample, Call), true);
+        watching_ = true;
+    }
+    ~DeviceSpy() { watching_ = false; }
+    DeviceSpy(const DeviceSpy&) = delete;
+    DeviceSpy& operator=(const DeviceSpy&) = delete;
+
+    /// Takes over the reference.
+    static ComPtr<IDirect3DDevice9> Seen() {
+        ComPtr<IDirect3DDevice9> device;
+        device.Attach(std::exchange(seen_, nullptr));
+        return device;
+    }
+
+private:
+    using Hook = sim::ComHook<&IDirect3DDevice9::GetRenderState, DeviceSpy>;
+
+    static HRESULT STDMETHODCALLTYPE Call(IDirect3DDevice9* device, D3DRENDERSTATETYPE state, DWORD* value) {
+        if (watching_ && !seen_) {
+            seen_ = device;
+            device->AddRef();
+        }
+        return Hook::CallReal(device, state, value);
+    }
+
+    static inline bool watching_ = false;
+    static inline IDirect3DDevice9* seen_ = nullptr;
+};
+
+TEST_F(D3D9Object, AnObjectThatFailsReleasesItsOwnDevice) {
+    // The board service's channel would hold a reference of its own.
+    Configure(L"UseBrv0DirureRAService", 0);
+    sim::RecordHostControls(true);
+    const LentDevice sample;
+    ComFault<&IDirect3DDevice9::GetRenderState>::Arm(sample.Get(), E_FAIL);
+    const DeviceSpy spy(sample.Get());
+    EXPECT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, true), CreationFailed);
+    const ComPtr<IDirect3DDevice9> device = DeviceSpy::Seen();
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device.Get(), sample.Get());
+    const ULONG references = CountReferences(device.Get());
+    display_.reset();
+    EXPECT_EQ(CountReferences(device.Get()), references - 1);
+    EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
+}
+
 TEST_F(D3D9Object, AValidObjectLeavesItsOwnDeviceToTheHost) {
     // The board service's channel would hold a reference of its own.
     Configure(L"UseBrv0DirureRAService", 0);
@@ -184,6 +236,69 @@ TEST_F(D3D9Object, RestoreAsksTheHostOnlyForAPendingReset) {
     EXPECT_EQ(Object().ResetDevice(), Ok);
     EXPECT_FALSE(Object().IsLost());
     EXPECT_EQ(Object().GetPresentParameters().BackBufferWidth, Object().GetDisplaySizeX());
+}
+
+/// How many trace records describe this Direct3D error.
+std::size_t TracedErrors(std::size_t first, HRESULT result) {
+    std::wstring field = L";";
+    for (const unsigned char byte : EncodeTraceText(CVYXString(DXGetErrorDescription9A(result)).c_str()))
+        field += byte;
+    const auto log = sim::HostTraceLog();
+    return std::ranges::count_if(log | std::views::drop(first), [&](const auto& entry) {
+        return entry.text == field || entry.text.starts_with(field + L';');
+    });
+}
+
+TEST_F(D3D9Object, AResetForAnInterlacedFullScreenTakesTheDisplayFormat) {
+    ASSERT_EQ(TryOpen(), Ok);
+    ASSERT_NE(Object().GetDeviceEx(), nullptr);
+    D3DDISPLAYMODE mode{};
+    ASSERT_EQ(VD3D9Base::Instance()->GetDirect3D()->GetAdapterDisplayMode(0, &mode), S_OK);
+    const D3DFORMAT windowedFormat = Object().GetPresentParameters().BackBufferFormat;
+    const struct {
+        std::int64_t ordering;
+        D3DFORMAT format;
+    } cases[] = {
+        {VD3DSwapChainDesc::kProgressive, windowedFormat},
+        {VD3DSwapChainDesc::kInterlaced, mode.Format},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.ordering);
+        VD3DSwapChainDesc fullScreen = {.fields = swap_chain_field::kForFullScreen,
+                                        .noTearing = V_DISABLE,
+                                        .windowed = 0,
+                                        .scanLineOrdering = row.ordering,
+                                        .refreshRate = V_DEFAULT};
+        ASSERT_EQ(Object().SetDeviceFullScreen(fullScreen), Ok);
+        // The device stays as it is: only the parameters of the reset are looked at.
+        ComFault<&IDirect3DDevice9Ex::ResetEx>::Arm(Object().GetDeviceEx(), E_FAIL);
+        EXPECT_EQ(Object().ResetDevice(), Failed);
+        EXPECT_EQ(Object().IsDisplayProgressive(), row.ordering == VD3DSwapChainDesc::kProgressive);
+        const D3DPRESENT_PARAMETERS& parameters = Object().GetPresentParameters();
+        EXPECT_FALSE(parameters.Windowed);
+        EXPECT_EQ(parameters.BackBufferWidth, mode.Width);
+        EXPECT_EQ(parameters.BackBufferHeight, mode.Height);
+        EXPECT_EQ(parameters.BackBufferFormat, row.format);
+    }
+}
+
+TEST_F(D3D9Object, AFailedResetSaysWhyOnce) {
+    ASSERT_EQ(TryOpen(), Ok);
+    const struct {
+        HRESULT result;
+        DisplayStatus status;
+    } cases[] = {
+        {E_OUTOFMEMORY, OutOfMemory},           {D3DERR_OUTOFVIDEOMEMORY, OutOfMemory}, {D3DERR_DEVICELOST, Lost},
+        {D3DERR_NOTAVAILABLE, InvalidArgument}, {D3DERR_INVALIDCALL, InvalidArgument},  {E_FAIL, Failed},
+    };
+    const TraceRecorder trace;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.result);
+        const std::size_t first = sim::HostTraceLog().size();
+        ComFault<&IDirect3DDevice9Ex::ResetEx>::Arm(Object().GetDeviceEx(), row.result);
+        EXPECT_EQ(Object().ResetDevice(), row.status);
+        EXPECT_EQ(TracedErrors(first, row.result), 1u);
+    }
 }
 
 } // namespace

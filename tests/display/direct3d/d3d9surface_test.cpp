@@ -153,5 +153,34 @@ TEST_F(D3D9Surface, OnlyTheRootReleasesAndRestoresTheResources) {
     EXPECT_EQ(Picture(surface), "xbcd/efgh/ijkl");
 }
 
+/// On the maker's own adapter, where a packed YUV surface may take the adapter's native format.
+class D3D9BoardSurface : public D3D9Test {
+protected:
+    D3D9BoardSurface() { sim::SetAdapterList({.count = 1, .firstOnBoard = 0}); }
+};
+
+TEST_F(D3D9BoardSurface, TheAdapterTheSettingAndTheAttributeChooseTheNativeFormat) {
+    constexpr SurfaceAttribute kUyvy = kInVideoMemory | V_OFFSCREEN_PLAIN | V_PACKED | V_YUV16_UYVY;
+    const struct {
+        std::int32_t setting;
+        SurfaceAttribute extra;
+        D3DFORMAT format;
+        bool packedYuv;
+    } cases[] = {
+        {1, 0, static_cast<D3DFORMAT>(MAKEFOURCC('U', 'Y', 'V', 'Y')), false},
+        {1, V_NO_NATIVE_FORMAT, D3DFMT_A8R8G8B8, true},
+        {0, 0, D3DFMT_A8R8G8B8, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << "setting " << row.setting << ", extra " << std::hex << row.extra);
+        Configure(L"DirureRAUseRealDXFormatWithoutGPU", row.setting, L"Display");
+        ASSERT_EQ(TryOpen(), Ok);
+        const Surface surface = Make(kUyvy | row.extra);
+        ASSERT_EQ(surface->GetStatus(), Ok);
+        EXPECT_EQ(Inside(surface).GetDescription().Format, row.format);
+        EXPECT_EQ(Inside(surface).IsPackedYUV(), row.packedYuv);
+    }
+}
+
 } // namespace
 } // namespace test
