@@ -118,9 +118,15 @@ DisplayStatus VD3D9Object::Copy(VDirectXSurface& sourceFront, HWND window, const
     if (HasPackedPixels(*source))
         return trace.Exit(trace.Refuse(DisplayStatus::NotAvailable));
 
+    // A sub-surface shows its own area, not the tree around it; a root shows all of itself.
     std::optional<RECT> from;
-    if (sourceRect)
+    if (sourceRect) {
+        if (sourceRect->left < 0 || sourceRect->top < 0)
+            return trace.Exit(DisplayStatus::BadParameter2);
         from = PlaceInRoot(sourceRect, *source);
+    } else if (source->IsSubSurface()) {
+        from = PlaceInRoot(nullptr, *source);
+    }
     std::optional<RECT> to = ToOptionalRect(destinationRect);
     const HRESULT result = DrawIntoWindow(*source, window, PointerOrNull(from), PointerOrNull(to), options);
     return trace.Exit(CallStatus(trace, result, kCopyResults));
