@@ -201,11 +201,12 @@ HRESULT VD3D9Object::Transfer(VD3D9Surface& source, VD3D9Surface& destination, c
         return StretchRect(GpuSurfaceOf(source), &from, GpuSurfaceOf(destination), &to, filter);
     }
     if (fromDescription.Pool == D3DPOOL_DEFAULT && toDescription.Pool == D3DPOOL_SYSTEMMEM) {
-        // The device reads back only whole render targets.
-        const RECT whole = {0, 0, static_cast<LONG>(fromDescription.Width), static_cast<LONG>(fromDescription.Height)};
-        const bool wholeSurfaces = fromDescription.Width == toDescription.Width &&
-                                   fromDescription.Height == toDescription.Height && EqualRect(&from, &whole) &&
-                                   EqualRect(&to, &whole);
+        // The device reads back only whole render targets, which a sub-surface shares with its whole tree.
+        const D3DSURFACE_DESC& fromResource = source.GetResourceDescription();
+        const D3DSURFACE_DESC& toResource = destination.GetResourceDescription();
+        const RECT whole = {0, 0, static_cast<LONG>(fromResource.Width), static_cast<LONG>(fromResource.Height)};
+        const bool wholeSurfaces = fromResource.Width == toResource.Width && fromResource.Height == toResource.Height &&
+                                   EqualRect(&from, &whole) && EqualRect(&to, &whole);
         if (!wholeSurfaces) {
             refusal = DisplayStatus::NotAvailable;
             return S_OK;

@@ -82,6 +82,9 @@ TEST_F(D3D9Surface, ACopyThatTheDeviceCannotMakeSaysSo) {
     EXPECT_EQ(HeldCopy(Painted(kSystem, kLetters), system), NotAvailable);
     EXPECT_EQ(HeldCopy(video, system, DisplayRect{0, 0, 2, 2}, DisplayRect{0, 0, 2, 2}), NotAvailable);
     EXPECT_EQ(HeldCopy(system, video, DisplayRect{0, 0, 2, 2}, DisplayRect{0, 0, 4, 3}), NotAvailable);
+    // A sub-surface in the corner reads back only with the whole of its tree.
+    EXPECT_EQ(HeldCopy(video->CreateSubSurface(0, 0, 2, 2), Make(kSystem, 2, 2)), NotAvailable);
+    EXPECT_EQ(HeldCopy(Make(kVideo, 2, 2), system->CreateSubSurface(0, 0, 2, 2)), NotAvailable);
     EXPECT_EQ(HeldCopy(Make(kInVideoMemory | kMono8), video), NotAvailable);
     EXPECT_EQ(HeldCopy(Make(kInVideoMemory | V_NON_PAGED | kRgb16), video), UnsuitableSurface);
     // The composition draws only into video memory.
