@@ -1,5 +1,6 @@
 #include "host/calls.h"
 #include "tests/display/direct3d/d3d9fixture.h"
+#include "tests/display/direct3d/dxgifixture.h"
 
 namespace test {
 namespace {
@@ -187,6 +188,10 @@ TEST_F(D3D9Presentation, DrawsASurfaceIntoAWindow) {
     EXPECT_EQ(Texel(ChainBackBuffer(), 30, 30), 0xFFFFFFu);
 
     EXPECT_EQ(Object().Copy(*Make(kInVideoMemory | kMono8), window_, nullptr, nullptr, {}), NotAvailable);
+    // A loss that comes while the source is looked at ends the copy before it draws.
+    ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(Object().GetDevice(), D3DERR_DEVICELOST, 1);
+    EXPECT_EQ(Object().Copy(*Make(kInVideoMemory | kBgr32), window_, nullptr, &corner, {}), Lost);
+    EXPECT_EQ(Texel(ChainBackBuffer(), 1, 1), 0xFF0000u);
     EXPECT_EQ(Object().ReleaseDevice(), Ok);
     EXPECT_EQ(Object().Copy(*surface, window_, nullptr, nullptr, {}), NoDisplayObject);
 }
