@@ -76,6 +76,17 @@ TEST_F(D3D9Surface, WritesCopiesAndReadsBack) {
     EXPECT_EQ(Picture(part), "..ef/..ij/bcd.");
 }
 
+TEST_F(D3D9Surface, StretchesBetweenSurfacesInVideoMemory) {
+    // The device can pick the nearest texel, which the object then asks for.
+    ASSERT_EQ(Object().GetStretchRectFilter(), D3DTEXF_POINT);
+    const Surface narrow = Make(kVideo, 2, 1);
+    Paint(narrow, "ab");
+    const Surface wide = Make(kVideo, 4, 1);
+    Paint(wide, "....");
+    EXPECT_EQ(HeldCopy(narrow, wide, DisplayRect{0, 0, 2, 1}, DisplayRect{0, 0, 4, 1}), Ok);
+    EXPECT_EQ(Picture(wide), "aabb");
+}
+
 TEST_F(D3D9Surface, ACopyThatTheDeviceCannotMakeSaysSo) {
     const Surface video = Painted(kVideo, kLetters);
     const Surface system = Painted(kSystem, kDots);
