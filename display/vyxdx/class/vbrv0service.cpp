@@ -21,7 +21,7 @@ VBrv0Service::VBrv0Service(VDirectXObject* owner, Brv0Interface interfaceNumber)
 void VBrv0Service::CreateImplementation() {
     if (!owner_ || !owner_->Valid())
         return;
-    // Over Direct3D 9 only the board interface is served.
+    // Direct3D 9 has one implementation of the service, which opens its channel for any interface number.
     if (owner_->GetVersion() == DirectXVersion::Direct3D9)
         ElementImplementation(TryCreate<VD3D9Brv0Service>(*this, interfaceNumber_));
     else

@@ -115,10 +115,11 @@ private:
     DisplayStatus CheckCopy(VD3D9Surface& source, VD3D9Surface& destination, const CopyOptions& options);
     HRESULT Transfer(VD3D9Surface& source, VD3D9Surface& destination, const RECT& from, const RECT& to,
                      const CopyOptions& options, DisplayStatus& refusal);
-    HRESULT DrawIntoWindow(VD3D9Surface& source, HWND window, const RECT* sourceRect, const RECT* destinationRect,
-                           const CopyOptions& options);
-    HRESULT DrawIntoBackBuffer(VD3D9Surface& source, IDirect3DSurface9& backBuffer, const RECT* sourceRect,
-                               const RECT* target, const CopyOptions& options);
+    /// `source` is the surface that the GPU reads, and may be null; `pool` is where it lies.
+    HRESULT DrawIntoWindow(IDirect3DSurface9* source, D3DPOOL pool, HWND window, const RECT* sourceRect,
+                           const RECT* destinationRect, const CopyOptions& options);
+    HRESULT DrawIntoBackBuffer(IDirect3DSurface9* source, D3DPOOL pool, IDirect3DSurface9& backBuffer,
+                               const RECT* sourceRect, const RECT* target, const CopyOptions& options);
     DisplayStatus Construct(std::int64_t adapterIndex, const AdapterIdentity* identity);
     DisplayStatus ObtainDevice(const AdapterIdentity* identity);
     void SetDefaultPresentParameters();

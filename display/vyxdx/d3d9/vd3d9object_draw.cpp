@@ -118,15 +118,29 @@ DisplayStatus VD3D9Object::Copy(VDirectXSurface& sourceFront, HWND window, const
     if (HasPackedPixels(*source))
         return trace.Exit(trace.Refuse(DisplayStatus::NotAvailable));
 
+    // A sub-surface shows its own area, not the tree around it; a root shows all of itself.
     std::optional<RECT> from;
-    if (sourceRect)
+    if (sourceRect) {
+        if (sourceRect->left < 0 || sourceRect->top < 0)
+            return trace.Exit(DisplayStatus::BadParameter2);
         from = PlaceInRoot(sourceRect, *source);
+    } else if (source->IsSubSurface()) {
+        from = PlaceInRoot(nullptr, *source);
+    }
     std::optional<RECT> to = ToOptionalRect(destinationRect);
-    const HRESULT result = DrawIntoWindow(*source, window, PointerOrNull(from), PointerOrNull(to), options);
+    IDirect3DSurface9* const gpuSurface = GpuSurfaceOf(*source);
+    D3DSURFACE_DESC described{};
+    if (gpuSurface)
+        gpuSurface->GetDesc(&described);
+    // The device may have been lost since the first look.
+    if (source->IsLost())
+        return trace.Exit(DisplayStatus::Lost);
+    const HRESULT result =
+        DrawIntoWindow(gpuSurface, described.Pool, window, PointerOrNull(from), PointerOrNull(to), options);
     return trace.Exit(CallStatus(trace, result, kCopyResults));
 }
 
-HRESULT VD3D9Object::DrawIntoWindow(VD3D9Surface& source, HWND window, const RECT* sourceRect,
+HRESULT VD3D9Object::DrawIntoWindow(IDirect3DSurface9* source, D3DPOOL pool, HWND window, const RECT* sourceRect,
                                     const RECT* destinationRect, const CopyOptions& options) {
     IDirect3DSwapChain9* swapChain = GetSwapChainPtr(window);
     const bool immediateWindowed =
@@ -156,7 +170,7 @@ HRESULT VD3D9Object::DrawIntoWindow(VD3D9Surface& source, HWND window, const REC
         }
     }
     if (SUCCEEDED(result))
-        result = DrawIntoBackBuffer(source, *backBuffer.Get(), sourceRect, target, options);
+        result = DrawIntoBackBuffer(source, pool, *backBuffer.Get(), sourceRect, target, options);
     backBuffer.Reset();
     device_->EndScene();
     if (FAILED(result))
@@ -166,12 +180,12 @@ HRESULT VD3D9Object::DrawIntoWindow(VD3D9Surface& source, HWND window, const REC
     return Present(sourceRect ? PointerOrNull(atOrigin) : nullptr, destinationRect, window, nullptr);
 }
 
-HRESULT VD3D9Object::DrawIntoBackBuffer(VD3D9Surface& source, IDirect3DSurface9& backBuffer, const RECT* sourceRect,
-                                        const RECT* target, const CopyOptions& options) {
-    if (source.GetDescription().Pool != D3DPOOL_DEFAULT)
-        return UpdateSurface(source.GetD3DSurface(), sourceRect, &backBuffer, nullptr);
+HRESULT VD3D9Object::DrawIntoBackBuffer(IDirect3DSurface9* source, D3DPOOL pool, IDirect3DSurface9& backBuffer,
+                                        const RECT* sourceRect, const RECT* target, const CopyOptions& options) {
+    if (pool != D3DPOOL_DEFAULT)
+        return UpdateSurface(source, sourceRect, &backBuffer, nullptr);
     const auto filter = options.filter == CopyOptions::kLinearFilter ? D3DTEXF_LINEAR : GetStretchRectFilter();
-    return StretchRect(GpuSurfaceOf(source), sourceRect, &backBuffer, target, filter);
+    return StretchRect(source, sourceRect, &backBuffer, target, filter);
 }
 
 DisplayStatus VD3D9Object::CheckCopy(VD3D9Surface& source, VD3D9Surface& destination, const CopyOptions& options) {
@@ -195,11 +209,12 @@ HRESULT VD3D9Object::Transfer(VD3D9Surface& source, VD3D9Surface& destination, c
         return StretchRect(GpuSurfaceOf(source), &from, GpuSurfaceOf(destination), &to, filter);
     }
     if (fromDescription.Pool == D3DPOOL_DEFAULT && toDescription.Pool == D3DPOOL_SYSTEMMEM) {
-        // The device reads back only whole render targets.
-        const RECT whole = {0, 0, static_cast<LONG>(fromDescription.Width), static_cast<LONG>(fromDescription.Height)};
-        const bool wholeSurfaces = fromDescription.Width == toDescription.Width &&
-                                   fromDescription.Height == toDescription.Height && EqualRect(&from, &whole) &&
-                                   EqualRect(&to, &whole);
+        // The device reads back only whole render targets, which a sub-surface shares with its whole tree.
+        const D3DSURFACE_DESC& fromResource = source.GetResourceDescription();
+        const D3DSURFACE_DESC& toResource = destination.GetResourceDescription();
+        const RECT whole = {0, 0, static_cast<LONG>(fromResource.Width), static_cast<LONG>(fromResource.Height)};
+        const bool wholeSurfaces = fromResource.Width == toResource.Width && fromResource.Height == toResource.Height &&
+                                   EqualRect(&from, &whole) && EqualRect(&to, &whole);
         if (!wholeSurfaces) {
             refusal = DisplayStatus::NotAvailable;
             return S_OK;

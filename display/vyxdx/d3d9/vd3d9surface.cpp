@@ -258,19 +258,20 @@ DisplayStatus VD3D9Surface::InitSurfaceInfo(SurfaceAttribute attribute) {
 
 /// Only a lock tells the pitch.
 DisplayStatus VD3D9Surface::ProbePitch() {
+    TracedCall trace("VD3D9Surface::ProbePitch", trace_category::kDevice);
     IDirect3DSurface9* host = HostCopy()->surface.Get();
     D3DLOCKED_RECT locked{};
-    if (FAILED(host->LockRect(&locked, nullptr, kProbeLock)))
-        return DisplayStatus::LockFailed;
+    if (trace.Failed(host->LockRect(&locked, nullptr, kProbeLock)))
+        return trace.Exit(DisplayStatus::LockFailed);
     if (locked.Pitch == 0 || !locked.pBits) {
-        host->UnlockRect();
-        return DisplayStatus::CreationFailed;
+        trace.Failed(host->UnlockRect());
+        return trace.Exit(DisplayStatus::CreationFailed);
     }
     SetLockCount(true, INFINITE);
     pitch_ = locked.Pitch;
     const HRESULT unlocked = host->UnlockRect();
     SetLockCount(false, INFINITE);
-    return FAILED(unlocked) ? DisplayStatus::UnlockFailed : DisplayStatus::Ok;
+    return trace.Exit(trace.Failed(unlocked) ? DisplayStatus::UnlockFailed : DisplayStatus::Ok);
 }
 
 DisplayStatus VD3D9Surface::ChildMove(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {

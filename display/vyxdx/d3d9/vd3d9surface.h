@@ -36,6 +36,8 @@ public:
     IDirect3DSurface9* GetRTSurface() const { return slots_ ? slots_->renderTarget.surface.Get() : nullptr; }
     /// That of the main copy, with this surface's own size.
     const D3DSURFACE_DESC& GetDescription() const { return description_; }
+    /// That of the main copy with its own size, which a tree's surfaces share.
+    const D3DSURFACE_DESC& GetResourceDescription() const { return Root().description_; }
     D3DFORMAT GetD3DFormat() const { return description_.Format; }
     bool IsFormatSupported(D3DFORMAT format, DWORD usage) const;
 

@@ -67,9 +67,12 @@ TEST_F(D3D9Composition, LeavesTheDestinationWhereTheSourceHasTheKeyColour) {
     EXPECT_TRUE(composition_->IsReady());
     EXPECT_THAT(Texels(destination), ElementsAre(kBackground, 0xFF110000, 0xFF100001, kBackground));
 
-    // The effect stays, and serves the next composition as well.
+    // The effect stays, and serves the next composition as well without being made again.
     const Surface other = WithTexels(kTexture, {0xFF200000, 0xFF100000, 0xFF100000, 0xFF100000});
-    ASSERT_EQ(Compose(*other, destination), Ok);
+    ComFault<&IDirect3DDevice9::CreateVertexBuffer>::Arm(Object().GetDevice(), E_OUTOFMEMORY);
+    const DisplayStatus again = Compose(*other, destination);
+    ComFault<&IDirect3DDevice9::CreateVertexBuffer>::Disarm();
+    ASSERT_EQ(again, Ok);
     EXPECT_THAT(Texels(destination), ElementsAre(0xFF200000, 0xFF110000, 0xFF100001, kBackground));
 }
 
@@ -85,6 +88,18 @@ TEST_F(D3D9Composition, AKeyedCopyOfTheObjectComposes) {
     const Surface system = WithTexels(kInSystemMemory | kBgr32, {0xFF200000, 0xFF200000, 0xFF200000, 0xFF200000});
     EXPECT_EQ(HeldCopy(system, destination, DisplayRect{0, 0, 2, 1}, whole, {.keyed = true}), NotAvailable);
     EXPECT_THAT(Texels(destination), ElementsAre(kBackground, 0xFF110000, 0xFFFF0000, kBackground));
+}
+
+TEST_F(D3D9Composition, AFailedDrawingStepIsToldAndDrawsNothing) {
+    const Surface source = WithTexels(kTexture, {0xFF200000, 0xFF200000, 0xFF200000, 0xFF200000});
+    const Surface destination = WithTexels(kTexture, {kBackground, kBackground, kBackground, kBackground});
+    const DisplayRect whole = {0, 0, 4, 1};
+    // The scene still ends, and its success does not hide the failure before it.
+    ComFault<&IDirect3DDevice9::DrawPrimitive>::Arm(Object().GetDevice(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(HeldCopy(source, destination, {}, whole, {.keyed = true}), InvalidArgument);
+    ComFault<&IDirect3DDevice9::BeginScene>::Arm(Object().GetDevice(), E_FAIL);
+    EXPECT_EQ(HeldCopy(source, destination, {}, whole, {.keyed = true}), Failed);
+    EXPECT_THAT(Texels(destination), ElementsAreArray(std::vector(4, kBackground)));
 }
 
 TEST_F(D3D9Composition, AnEffectThatCannotBeMadeIsTriedAgain) {

@@ -1,5 +1,6 @@
 #include "host/calls.h"
 #include "tests/display/direct3d/d3d9fixture.h"
+#include "tests/display/direct3d/dxgifixture.h"
 
 namespace test {
 namespace {
@@ -7,6 +8,9 @@ namespace {
 using enum DisplayStatus;
 using testing::ElementsAre;
 using testing::IsEmpty;
+
+/// A letter of a picture in each colour component.
+constexpr std::uint32_t kEveryColourByte = 0x010101;
 
 class D3D9Presentation : public OpenD3D9Test {
 protected:
@@ -20,6 +24,40 @@ protected:
         for (const auto& control : sim::HostControlLog(V_DISPLAY_DEVICE_RESET))
             adapters.push_back(control.value);
         return adapters;
+    }
+
+    /// What was drawn stays in the back buffer that was presented. The colour, without alpha.
+    std::uint32_t Texel(const ComPtr<IDirect3DSurface9>& backBuffer, int x, int y) const {
+        const D3DSURFACE_DESC described = DescriptionOf(*backBuffer.Get());
+        ComPtr<IDirect3DSurface9> copy;
+        EXPECT_EQ(Object().GetDevice()->CreateOffscreenPlainSurface(described.Width, described.Height, described.Format,
+                                                                    D3DPOOL_SYSTEMMEM, copy.GetAddressOf(), nullptr),
+                  S_OK);
+        EXPECT_EQ(Object().GetRenderTargetData(backBuffer.Get(), copy.Get()), S_OK);
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
+        const std::uint32_t texel =
+            static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] & 0xFFFFFF;
+        copy->UnlockRect();
+        return texel;
+    }
+
+    static D3DSURFACE_DESC DescriptionOf(IDirect3DSurface9& surface) {
+        D3DSURFACE_DESC described{};
+        surface.GetDesc(&described);
+        return described;
+    }
+
+    ComPtr<IDirect3DSurface9> DeviceBackBuffer() const {
+        ComPtr<IDirect3DSurface9> backBuffer;
+        Object().GetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.GetAddressOf());
+        return backBuffer;
+    }
+
+    ComPtr<IDirect3DSurface9> ChainBackBuffer() const {
+        ComPtr<IDirect3DSurface9> backBuffer;
+        Object().GetSwapChainPtr(window_)->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, backBuffer.GetAddressOf());
+        return backBuffer;
     }
 
     D3DPRESENT_PARAMETERS Described() const {
@@ -135,52 +173,53 @@ TEST_F(D3D9Presentation, KeepsASwapChainForEachWindow) {
 TEST_F(D3D9Presentation, DrawsASurfaceIntoAWindow) {
     const Surface surface = Make(kInVideoMemory | kBgr32);
     ASSERT_EQ(HeldClear(surface, kHostRed), Ok);
-    // What was drawn stays in the back buffer that was presented.
-    const auto pixel = [&](IDirect3DSurface9* backBuffer, int x, int y) {
-        D3DSURFACE_DESC description{};
-        backBuffer->GetDesc(&description);
-        ComPtr<IDirect3DSurface9> copy;
-        EXPECT_EQ(Object().GetDevice()->CreateOffscreenPlainSurface(description.Width, description.Height,
-                                                                    description.Format, D3DPOOL_SYSTEMMEM,
-                                                                    copy.GetAddressOf(), nullptr),
-                  S_OK);
-        EXPECT_EQ(Object().GetRenderTargetData(backBuffer, copy.Get()), S_OK);
-        backBuffer->Release();
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
-        const std::uint32_t texel =
-            static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] & 0xFFFFFF;
-        copy->UnlockRect();
-        return texel;
-    };
-    const auto deviceBuffer = [&] {
-        IDirect3DSurface9* backBuffer = nullptr;
-        Object().GetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-        return backBuffer;
-    };
-    const auto chainBuffer = [&] {
-        IDirect3DSurface9* backBuffer = nullptr;
-        Object().GetSwapChainPtr(window_)->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-        return backBuffer;
-    };
-
     // Without waiting, the device presents its own back buffer in the window.
     const DisplayRect corner = {0, 0, 4, 3};
     ASSERT_EQ(Object().CreateSwapChain(wanted_), Ok);
     EXPECT_EQ(Object().Copy(*surface, window_, &corner, &corner, {}), Ok);
-    EXPECT_EQ(pixel(deviceBuffer(), 3, 2), 0xFF0000u);
+    EXPECT_EQ(Texel(DeviceBackBuffer(), 3, 2), 0xFF0000u);
 
     // A swap chain that waits shows what the copy leaves of it in white.
     VD3DSwapChainDesc basic = {
         .fields = swap_chain_field::kForNoTearing, .window = window_, .noTearing = V_NO_TEARING_BASIC, .windowed = 1};
     ASSERT_EQ(Object().SetNoTearing(basic), Ok);
     EXPECT_EQ(Object().Copy(*surface, window_, nullptr, &corner, {}), Ok);
-    EXPECT_EQ(pixel(chainBuffer(), 1, 1), 0xFF0000u);
-    EXPECT_EQ(pixel(chainBuffer(), 30, 30), 0xFFFFFFu);
+    EXPECT_EQ(Texel(ChainBackBuffer(), 1, 1), 0xFF0000u);
+    EXPECT_EQ(Texel(ChainBackBuffer(), 30, 30), 0xFFFFFFu);
 
     EXPECT_EQ(Object().Copy(*Make(kInVideoMemory | kMono8), window_, nullptr, nullptr, {}), NotAvailable);
+    // A loss that comes while the source is looked at ends the copy before it draws.
+    ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(Object().GetDevice(), D3DERR_DEVICELOST, 1);
+    EXPECT_EQ(Object().Copy(*Make(kInVideoMemory | kBgr32), window_, nullptr, &corner, {}), Lost);
+    EXPECT_EQ(Texel(ChainBackBuffer(), 1, 1), 0xFF0000u);
     EXPECT_EQ(Object().ReleaseDevice(), Ok);
     EXPECT_EQ(Object().Copy(*surface, window_, nullptr, nullptr, {}), NoDisplayObject);
+}
+
+TEST_F(D3D9Presentation, ASubSurfaceShowsOnlyItsOwnArea) {
+    const Surface surface = Painted(kInVideoMemory | kBgr32, "abcd/efgh/ijkl");
+    const Surface part = surface->CreateSubSurface(1, 1, 2, 1);
+    const auto shown = [&](const Surface& source, const DisplayRect* from) {
+        DisplayStatus status = Failed;
+        Holding(source, LockKind::Gpu, LockLevel::Read,
+                [&] { status = Object().Copy(*source, window_, from, nullptr, {}); });
+        return status;
+    };
+    // Without a swap chain, the copy fills the device's whole back buffer.
+    const D3DSURFACE_DESC backBuffer = DescriptionOf(*DeviceBackBuffer().Get());
+    const int right = static_cast<int>(backBuffer.Width) - 1;
+    const int bottom = static_cast<int>(backBuffer.Height) - 1;
+    EXPECT_EQ(shown(surface, nullptr), Ok);
+    EXPECT_EQ(Texel(DeviceBackBuffer(), 0, 0), 'a' * kEveryColourByte);
+    EXPECT_EQ(Texel(DeviceBackBuffer(), right, bottom), 'l' * kEveryColourByte);
+    EXPECT_EQ(shown(part, nullptr), Ok);
+    EXPECT_EQ(Texel(DeviceBackBuffer(), 0, 0), 'f' * kEveryColourByte);
+    EXPECT_EQ(Texel(DeviceBackBuffer(), right, bottom), 'g' * kEveryColourByte);
+
+    // A rectangle that reaches before the surface would show its neighbours.
+    for (const DisplayRect before : {DisplayRect{-1, 0, 1, 1}, DisplayRect{0, -1, 1, 1}})
+        EXPECT_EQ(shown(part, &before), BadParameter2);
+    EXPECT_EQ(Texel(DeviceBackBuffer(), 0, 0), 'f' * kEveryColourByte);
 }
 
 } // namespace

@@ -108,8 +108,9 @@ TEST_F(D3D9Service, ALostDeviceTransfersNothing) {
     for (const HRESULT loss : {D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET}) {
         ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(device, loss);
         EXPECT_EQ(Board().TransferFromSurface(&other, {}, 7, {}), Lost);
+        // The loss is told before the missing surfaces.
         ComFault<&IDirect3DDevice9::TestCooperativeLevel>::Arm(device, loss);
-        EXPECT_EQ(Board().TransferToSurface(7, {}, &other, {}), Lost);
+        EXPECT_EQ(Board().TransferToSurface(0, {}, nullptr, {}), Lost);
     }
     EXPECT_EQ(sim::ServiceLog().size(), sent);
     EXPECT_EQ(Board().TransferFromSurface(&other, {}, 7, {}), Ok);

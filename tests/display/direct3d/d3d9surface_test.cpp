@@ -76,12 +76,26 @@ TEST_F(D3D9Surface, WritesCopiesAndReadsBack) {
     EXPECT_EQ(Picture(part), "..ef/..ij/bcd.");
 }
 
+TEST_F(D3D9Surface, StretchesBetweenSurfacesInVideoMemory) {
+    // The device can pick the nearest texel, which the object then asks for.
+    ASSERT_EQ(Object().GetStretchRectFilter(), D3DTEXF_POINT);
+    const Surface narrow = Make(kVideo, 2, 1);
+    Paint(narrow, "ab");
+    const Surface wide = Make(kVideo, 4, 1);
+    Paint(wide, "....");
+    EXPECT_EQ(HeldCopy(narrow, wide, DisplayRect{0, 0, 2, 1}, DisplayRect{0, 0, 4, 1}), Ok);
+    EXPECT_EQ(Picture(wide), "aabb");
+}
+
 TEST_F(D3D9Surface, ACopyThatTheDeviceCannotMakeSaysSo) {
     const Surface video = Painted(kVideo, kLetters);
     const Surface system = Painted(kSystem, kDots);
     EXPECT_EQ(HeldCopy(Painted(kSystem, kLetters), system), NotAvailable);
     EXPECT_EQ(HeldCopy(video, system, DisplayRect{0, 0, 2, 2}, DisplayRect{0, 0, 2, 2}), NotAvailable);
     EXPECT_EQ(HeldCopy(system, video, DisplayRect{0, 0, 2, 2}, DisplayRect{0, 0, 4, 3}), NotAvailable);
+    // A sub-surface in the corner reads back only with the whole of its tree.
+    EXPECT_EQ(HeldCopy(video->CreateSubSurface(0, 0, 2, 2), Make(kSystem, 2, 2)), NotAvailable);
+    EXPECT_EQ(HeldCopy(Make(kVideo, 2, 2), system->CreateSubSurface(0, 0, 2, 2)), NotAvailable);
     EXPECT_EQ(HeldCopy(Make(kInVideoMemory | kMono8), video), NotAvailable);
     EXPECT_EQ(HeldCopy(Make(kInVideoMemory | V_NON_PAGED | kRgb16), video), UnsuitableSurface);
     // The composition draws only into video memory.

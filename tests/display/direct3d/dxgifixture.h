@@ -18,6 +18,9 @@ public:
         schedule_ = {skip, 1};
     }
 
+    /// Forgets a fault that no call has met.
+    static void Disarm() { schedule_ = {0, 0}; }
+
 private:
     template <typename Interface, typename... Arguments>
     static HRESULT STDMETHODCALLTYPE Call(Interface* object, Arguments... arguments) {
