@@ -7,10 +7,13 @@
 /// How tests disturb the real Direct3D 9, once the adapter is attached. Any thread may call.
 namespace sim {
 
-/// The calls that can be made to fail; those of plain and extended objects count as one.
+/// The calls that can be made to fail; those of plain and extended objects count as one. GetDeviceCaps is the
+/// interface's, and GetRasterStatus that of every swap chain.
 enum class D3D9Call {
     ColorFill,
     CreateOffscreenPlainSurface,
+    GetDeviceCaps,
+    GetRasterStatus,
     LockRect,
 };
 

@@ -86,6 +86,8 @@ HRESULT STDMETHODCALLTYPE GetAdapterIdentifier(IDirect3D9* object, UINT adapter,
 }
 
 HRESULT STDMETHODCALLTYPE GetInterfaceCaps(IDirect3D9* object, UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) {
+    if (const auto fault = Intercept(D3D9Call::GetDeviceCaps))
+        return *fault;
     const HRESULT result = ComHook<&IDirect3D9::GetDeviceCaps>::CallReal(object, adapter, type, caps);
     if (SUCCEEDED(result))
         AddAbilities(*caps);
@@ -167,6 +169,14 @@ HRESULT STDMETHODCALLTYPE UnlockRect(IDirect3DSurface9* surface) {
     return ComHook<&IDirect3DSurface9::UnlockRect>::CallReal(surface);
 }
 
+// The swap chain.
+
+HRESULT STDMETHODCALLTYPE GetRasterStatus(IDirect3DSwapChain9* swapChain, D3DRASTER_STATUS* status) {
+    if (const auto fault = Intercept(D3D9Call::GetRasterStatus))
+        return *fault;
+    return ComHook<&IDirect3DSwapChain9::GetRasterStatus>::CallReal(swapChain, status);
+}
+
 void HookSurfaces(IDirect3DSurface9* sample) {
     ComHook<&IDirect3DSurface9::LockRect>::Install(sample, LockRect);
     ComHook<&IDirect3DSurface9::UnlockRect>::Install(sample, UnlockRect);
@@ -183,6 +193,10 @@ void HookDevices(IDirect3DDevice9* sample) {
             std::abort();
         }
         HookSurfaces(surface.Get());
+        // The device's own swap chain shares its table with the additional ones.
+        ComPtr<IDirect3DSwapChain9> swapChain;
+        if (SUCCEEDED(sample->GetSwapChain(0, swapChain.GetAddressOf())))
+            ComHook<&IDirect3DSwapChain9::GetRasterStatus>::Install(swapChain.Get(), GetRasterStatus);
         ComHook<&IDirect3DDevice9::GetDeviceCaps>::Install(sample, GetDeviceCaps);
         ComHook<&IDirect3DDevice9::CreateOffscreenPlainSurface>::Install(sample, CreateOffscreenPlainSurface);
         ComHook<&IDirect3DDevice9::ColorFill>::Install(sample, ColorFill);

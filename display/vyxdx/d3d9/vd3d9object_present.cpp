@@ -1,5 +1,6 @@
 #include "display/vyxdx/d3d9/vd3d9object.h"
 
+#include "display/vyxdx/d3dbase/vd3dswapchain.h"
 #include "host/constants_application.h"
 #include "host/constants_common.h"
 
@@ -22,11 +23,6 @@ constexpr IntervalRow kIntervals[] = {
     {D3DPRESENT_INTERVAL_DEFAULT, V_NO_TEARING_BASIC},       {D3DPRESENT_INTERVAL_ONE, V_NO_TEARING_ADVANCED},
     {D3DPRESENT_INTERVAL_TWO, V_NO_TEARING_EVERY_2_BLANKS},  {D3DPRESENT_INTERVAL_THREE, V_NO_TEARING_EVERY_3_BLANKS},
     {D3DPRESENT_INTERVAL_FOUR, V_NO_TEARING_EVERY_4_BLANKS},
-};
-
-constexpr ResultMapping kSwapChainResults[] = {
-    {E_INVALIDARG, DisplayStatus::InvalidArgument},
-    {D3DERR_INVALIDCALL, DisplayStatus::InvalidArgument},
 };
 
 D3DSCANLINEORDERING ScanLineOrderingOf(std::int64_t value) {
@@ -167,8 +163,10 @@ IDirect3DSwapChain9* VD3D9Object::GetSwapChainPtr(HWND window) {
 }
 
 DWORD VD3D9Object::GetSwapChainRealVSyncInterval(HWND window) {
+    TracedCall trace("VD3D9Object::GetSwapChainRealVSyncInterval", trace_category::kDevice);
+    trace.Value(window);
     const VD3DSwapChainEntry* entry = FindSwapChain(window);
-    return entry ? static_cast<DWORD>(entry->interval) : kImmediate;
+    return trace.Exit(entry ? static_cast<DWORD>(entry->interval) : kImmediate);
 }
 
 DisplayStatus VD3D9Object::CreateSwapChain(VD3DSwapChainDesc& description) {
@@ -210,7 +208,7 @@ DisplayStatus VD3D9Object::MakeSwapChain(const VD3DSwapChainDesc& description, D
     } else {
         result = device_->GetSwapChain(0, swapChain.ReleaseAndGetAddressOf());
     }
-    return trace.Exit(CallStatus(trace, result, kSwapChainResults));
+    return trace.Exit(SwapChainStatus(trace, result));
 }
 
 DisplayStatus VD3D9Object::ReleaseSwapChain(HWND window) {
@@ -248,7 +246,7 @@ DisplayStatus VD3D9Object::ResizeSwapChain(VD3DSwapChainDesc& description) {
     D3DPRESENT_PARAMETERS current{};
     const HRESULT result = ReadSwapChainParameters(description.window, current);
     if (FAILED(result))
-        return trace.Exit(CallStatus(trace, result, kSwapChainResults));
+        return trace.Exit(SwapChainStatus(trace, result));
     if (current.BackBufferWidth == description.width && current.BackBufferHeight == description.height)
         return trace.Exit(DisplayStatus::Ok);
 
@@ -271,7 +269,7 @@ DisplayStatus VD3D9Object::SetNoTearing(VD3DSwapChainDesc& description) {
     D3DPRESENT_PARAMETERS current{};
     const HRESULT result = ReadSwapChainParameters(description.window, current);
     if (FAILED(result))
-        return trace.Exit(CallStatus(trace, result, kSwapChainResults));
+        return trace.Exit(SwapChainStatus(trace, result));
     description.fields |= swap_chain_field::kSize | swap_chain_field::kUserValue;
     description.width = current.BackBufferWidth;
     description.height = current.BackBufferHeight;

@@ -25,10 +25,12 @@ public:
     std::uint32_t GetDeviceId() const override { return description_.DeviceId; }
     std::uint32_t GetSubSysId() const override { return description_.SubSysId; }
     std::uint32_t GetRevision() const override { return description_.Revision; }
-    void SetVendorId(std::uint32_t id) override { description_.VendorId = id; }
-    void SetDeviceId(std::uint32_t id) override { description_.DeviceId = id; }
-    void SetSubSysId(std::uint32_t id) override { description_.SubSysId = id; }
-    void SetRevision(std::uint32_t revision) override { description_.Revision = revision; }
+    void SetVendorId(std::uint32_t id) override { Change("VDXGICaps::SetVendorId", description_.VendorId, id); }
+    void SetDeviceId(std::uint32_t id) override { Change("VDXGICaps::SetDeviceId", description_.DeviceId, id); }
+    void SetSubSysId(std::uint32_t id) override { Change("VDXGICaps::SetSubSysId", description_.SubSysId, id); }
+    void SetRevision(std::uint32_t revision) override {
+        Change("VDXGICaps::SetRevision", description_.Revision, revision);
+    }
 
 private:
     static std::int64_t ReadLimit(const wchar_t* setting) {

@@ -1,3 +1,4 @@
+#include "foundation/cregistrykey.h"
 #include "host/calls.h"
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
@@ -43,6 +44,60 @@ public:
 private:
     ComPtr<IDirect3DDevice9> device_;
 };
+
+/// The Direct3D 9 entry as the settings make it.
+class D3D9Entry : public D3D9Test {
+protected:
+    static D3DPRESENT_PARAMETERS Windowed() {
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = parameters.BackBufferHeight = 16;
+        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+        parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+        parameters.Windowed = TRUE;
+        return parameters;
+    }
+
+    /// An entry made anew, after the settings changed.
+    static std::shared_ptr<const VD3D9Base> Fresh() {
+        CRegistryControls::DestroyInstance();
+        VD3D9Base::ReleaseInstance();
+        return VD3D9Base::Instance();
+    }
+};
+
+TEST_F(D3D9Entry, TheBoardsKeyDemandsTheExtendedInterface) {
+    // The installed board leaves its key; without it, the setting decides.
+    const std::wstring boardsKey = kBoardKey + L"\\DirureRA";
+    ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, boardsKey.c_str()), ERROR_SUCCESS);
+    WriteSetting(L"DirectX", L"UseDirect3D9ExWhenAvailable", 0);
+    const auto plain = Fresh();
+    ASSERT_NE(plain->GetDirect3D(), nullptr);
+    EXPECT_EQ(plain->GetDirect3DEx(), nullptr);
+
+    ASSERT_TRUE(CRegistryKey(RegistryRoot::ImagingBoard, L"DirureRA", true).IsOpen());
+    EXPECT_NE(Fresh()->GetDirect3DEx(), nullptr);
+}
+
+TEST_F(D3D9Entry, SettingsChooseTheCreationFlags) {
+    WriteSetting(L"GPU", L"FpuPreserve", 1);
+    WriteSetting(L"GPU", L"VertexProcessing", 5);
+    ComPtr<IDirect3DDevice9> device;
+    D3DPRESENT_PARAMETERS parameters = Windowed();
+    ASSERT_EQ(Fresh()->CreateDevice(0, device.GetAddressOf(), parameters), Ok);
+    D3DDEVICE_CREATION_PARAMETERS creation{};
+    ASSERT_EQ(device->GetCreationParameters(&creation), S_OK);
+    EXPECT_EQ(creation.BehaviorFlags,
+              DWORD{D3DCREATE_MULTITHREADED | D3DCREATE_FPU_PRESERVE | D3DCREATE_MIXED_VERTEXPROCESSING});
+}
+
+TEST_F(D3D9Entry, AFailedCreationKeepsTheDesktopAsTheWindow) {
+    constexpr UINT kNoSuchAdapter = 99;
+    ComPtr<IDirect3DDevice9> device;
+    D3DPRESENT_PARAMETERS parameters = Windowed();
+    EXPECT_EQ(VD3D9Base::Instance()->CreateDevice(kNoSuchAdapter, device.GetAddressOf(), parameters), InvalidArgument);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(parameters.hDeviceWindow, GetDesktopWindow());
+}
 
 class D3D9Object : public D3D9Test {};
 

@@ -1,4 +1,5 @@
 #include "host/calls.h"
+#include "sim/adapter/direct3d9.h"
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
 
@@ -78,20 +79,48 @@ protected:
 };
 
 TEST_F(D3D9Presentation, MapsNoTearingValuesToIntervals) {
+    // The simulated adapter reads its scan line and offers every interval.
+    ASSERT_EQ(Object().GetDeviceSupportedNoTearingMode(), V_NO_TEARING_BASIC | V_NO_TEARING_ADVANCED);
+    struct Row {
+        std::int64_t value;
+        DWORD interval;
+        bool backAgain; // whether the interval maps back to this value
+    };
+    constexpr Row kRows[] = {
+        {V_DISABLE, D3DPRESENT_INTERVAL_IMMEDIATE, true},
+        {V_DEFAULT, D3DPRESENT_INTERVAL_IMMEDIATE, false},
+        {V_ENABLE, D3DPRESENT_INTERVAL_DEFAULT, false},
+        {V_NO_TEARING_BASIC, D3DPRESENT_INTERVAL_DEFAULT, true},
+        {V_NO_TEARING_ADVANCED, D3DPRESENT_INTERVAL_ONE, true},
+        {V_NO_TEARING_402712, D3DPRESENT_INTERVAL_ONE, false},
+        {V_NO_TEARING_EVERY_BLANK, D3DPRESENT_INTERVAL_ONE, false},
+        {V_NO_TEARING_EVERY_2_BLANKS, D3DPRESENT_INTERVAL_TWO, true},
+        {V_NO_TEARING_EVERY_3_BLANKS, D3DPRESENT_INTERVAL_THREE, true},
+        {V_NO_TEARING_EVERY_4_BLANKS, D3DPRESENT_INTERVAL_FOUR, true},
+    };
+    for (const Row& row : kRows) {
+        EXPECT_EQ(Object().NoTearingValueToInterval(row.value), row.interval) << std::hex << row.value;
+        if (row.backAgain) {
+            EXPECT_EQ(VD3D9Object::IntervalToNoTearingValue(row.interval), row.value) << row.interval;
+        }
+    }
+    EXPECT_EQ(VD3D9Object::IntervalToNoTearingValue(3), V_DISABLE);
     EXPECT_EQ(Object().GetDeviceNoTearingMode(), V_DISABLE);
-    EXPECT_EQ(Object().NoTearingValueToInterval(V_DEFAULT), DWORD{D3DPRESENT_INTERVAL_IMMEDIATE});
-    EXPECT_EQ(Object().NoTearingValueToInterval(V_ENABLE), DWORD{D3DPRESENT_INTERVAL_DEFAULT});
-    EXPECT_EQ(Object().NoTearingValueToInterval(V_NO_TEARING_BASIC), DWORD{D3DPRESENT_INTERVAL_DEFAULT});
-    const bool advanced = Object().GetDeviceSupportedNoTearingMode() & V_NO_TEARING_ADVANCED;
-    EXPECT_EQ(Object().NoTearingValueToInterval(V_NO_TEARING_EVERY_BLANK),
-              DWORD(advanced ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_DEFAULT));
-    for (const DWORD interval : {D3DPRESENT_INTERVAL_DEFAULT, D3DPRESENT_INTERVAL_ONE, D3DPRESENT_INTERVAL_FOUR})
-        EXPECT_NE(VD3D9Object::IntervalToNoTearingValue(interval), V_DISABLE);
-    EXPECT_EQ(VD3D9Object::IntervalToNoTearingValue(D3DPRESENT_INTERVAL_IMMEDIATE), V_DISABLE);
 
     const TraceRecorder trace;
     EXPECT_EQ(Object().NoTearingValueToInterval(5), DWORD{D3DPRESENT_INTERVAL_IMMEDIATE});
     EXPECT_TRUE(trace.Saw(L"Invalid V_NO_TEARING control value"));
+}
+
+TEST_F(D3D9Presentation, WithoutTheScanLineEveryIntervalWaitsForTheNextBlank) {
+    // The entry has read its caps already; choosing the vertex processing reads them first, the object next.
+    ASSERT_NE(VD3D9Base::Instance()->GetDirect3D(), nullptr);
+    sim::FailD3D9Call(sim::D3D9Call::GetDeviceCaps, D3DERR_INVALIDCALL, {.skip = 1});
+    ASSERT_EQ(TryOpen(), Ok);
+    EXPECT_EQ(Object().GetDeviceSupportedNoTearingMode(), 0);
+    for (const std::int64_t value : {V_NO_TEARING_ADVANCED, V_NO_TEARING_EVERY_BLANK, V_NO_TEARING_EVERY_2_BLANKS,
+                                     V_NO_TEARING_EVERY_3_BLANKS, V_NO_TEARING_EVERY_4_BLANKS})
+        EXPECT_EQ(Object().NoTearingValueToInterval(value), DWORD{D3DPRESENT_INTERVAL_DEFAULT}) << std::hex << value;
 }
 
 TEST_F(D3D9Presentation, ANewIntervalWaitsForTheHostsReset) {
@@ -122,6 +151,43 @@ TEST_F(D3D9Presentation, ANewIntervalWaitsForTheHostsReset) {
     EXPECT_THAT(ResetsAsked(), ElementsAre(V_DEFAULT, V_DEFAULT));
     device.fields = swap_chain_field::kForNoTearing;
     EXPECT_EQ(Object().SetDeviceFullScreen(device), InvalidArgument);
+}
+
+TEST_F(D3D9Presentation, FullScreenFlipsAtTheDisplaysRate) {
+    D3DDISPLAYMODE display{};
+    ASSERT_EQ(VD3D9Base::Instance()->GetDirect3D()->GetAdapterDisplayMode(Object().GetAdapter(), &display), S_OK);
+    const auto expectScreen = [&](BOOL windowed, D3DSWAPEFFECT effect, UINT rate) {
+        const D3DPRESENT_PARAMETERS& parameters = Object().GetPresentParameters();
+        EXPECT_EQ(parameters.Windowed, windowed);
+        EXPECT_EQ(parameters.SwapEffect, effect);
+        EXPECT_EQ(parameters.FullScreen_RefreshRateInHz, rate);
+    };
+
+    VD3DSwapChainDesc device = {.fields = swap_chain_field::kForFullScreen,
+                                .noTearing = V_NO_TEARING_BASIC,
+                                .windowed = 0,
+                                .scanLineOrdering = VD3DSwapChainDesc::kInterlaced,
+                                .refreshRate = V_DEFAULT};
+    EXPECT_EQ(Object().SetDeviceFullScreen(device), Ok);
+    expectScreen(FALSE, D3DSWAPEFFECT_FLIP, display.RefreshRate);
+    EXPECT_EQ(Object().GetPresentParameters().PresentationInterval, DWORD{D3DPRESENT_INTERVAL_DEFAULT});
+    // Only the extended interface knows the scan-line ordering.
+    EXPECT_EQ(Object().IsDisplayProgressive(), !Object().IsExtended());
+
+    device.scanLineOrdering = VD3DSwapChainDesc::kProgressive;
+    device.refreshRate = 50;
+    EXPECT_EQ(Object().SetDeviceFullScreen(device), Ok);
+    expectScreen(FALSE, D3DSWAPEFFECT_FLIP, 50);
+    EXPECT_TRUE(Object().IsDisplayProgressive());
+
+    device.windowed = 1;
+    device.scanLineOrdering = V_DEFAULT;
+    EXPECT_EQ(Object().SetDeviceFullScreen(device), Ok);
+    expectScreen(TRUE, D3DSWAPEFFECT_COPY, 0);
+
+    EXPECT_EQ(Object().SetDeviceNoTearingMode(V_NO_TEARING_EVERY_2_BLANKS, true), Ok);
+    expectScreen(FALSE, D3DSWAPEFFECT_FLIP, display.RefreshRate);
+    EXPECT_EQ(Object().GetPresentParameters().PresentationInterval, DWORD{D3DPRESENT_INTERVAL_TWO});
 }
 
 TEST_F(D3D9Presentation, KeepsASwapChainForEachWindow) {
@@ -168,6 +234,20 @@ TEST_F(D3D9Presentation, KeepsASwapChainForEachWindow) {
     EXPECT_EQ(Object().CreateSwapChain(wanted_), Ok);
     EXPECT_EQ(Object().ReleaseAllSwapChains(), Ok);
     EXPECT_EQ(Object().GetSwapChainPtr(window_), nullptr);
+}
+
+TEST_F(D3D9Presentation, AnUnreadableRasterEndsTheWait) {
+    sim::FailD3D9Call(sim::D3D9Call::GetRasterStatus, D3DERR_INVALIDCALL, {.count = sim::FaultSchedule::kForEver});
+    for (const std::int64_t blanks :
+         {V_NO_TEARING_EVERY_2_BLANKS, V_NO_TEARING_EVERY_3_BLANKS, V_NO_TEARING_EVERY_4_BLANKS}) {
+        VD3DSwapChainDesc waiting = wanted_;
+        waiting.noTearing = blanks;
+        ASSERT_EQ(Object().CreateSwapChain(waiting), Ok);
+        D3DRASTER_STATUS raster{};
+        EXPECT_EQ(Object().GetSwapChainPtr(window_)->GetRasterStatus(&raster), D3DERR_INVALIDCALL);
+        EXPECT_EQ(Object().Present(nullptr, nullptr, window_, nullptr), S_OK) << std::hex << blanks;
+        EXPECT_EQ(Object().ReleaseSwapChain(window_), Ok);
+    }
 }
 
 TEST_F(D3D9Presentation, DrawsASurfaceIntoAWindow) {
