@@ -1,4 +1,4 @@
-// The example program `features`, as a user runs it.
+// The example programs, as a user runs them.
 
 #include "tests/support/sandbox.h"
 
@@ -16,14 +16,24 @@ struct Outcome {
     int exitCode = 0;
 };
 
-Outcome RunFeatures(const std::wstring& arguments) {
-    const std::wstring command = L"\"" + (ProgramFolder() / L"features.exe").wstring() + L"\" " + arguments + L" 2>&1";
+Outcome RunExample(const wchar_t* program, const std::wstring& arguments) {
+    const std::wstring command = L"\"" + (ProgramFolder() / program).wstring() + L"\" " + arguments + L" 2>&1";
     FILE* pipe = _wpopen(command.c_str(), L"rt");
     Outcome outcome;
     for (char line[256]; std::fgets(line, sizeof line, pipe) != nullptr;)
         outcome.output += line;
     outcome.exitCode = _pclose(pipe);
     return outcome;
+}
+
+Outcome RunFeatures(const std::wstring& arguments) {
+    return RunExample(L"features.exe", arguments);
+}
+
+TEST(SnapExample, GrabsOneFrameOfTheDetectedInput) {
+    const auto [output, exitCode] = RunExample(L"snap.exe", L"");
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_THAT(output, testing::MatchesRegex("Grabbed 1920x1080; the centre pixel is 0x\\w\\w\\w\\w\\w\\w\n"));
 }
 
 TEST(FeaturesExample, PrintsBothNodeMaps) {
