@@ -10,9 +10,6 @@ using enum LockLevel;
 constexpr SurfaceAttribute kVideo = kInVideoMemory | kBgr32;
 constexpr SurfaceAttribute kSystem = kInSystemMemory | kBgr32;
 
-constexpr const char* kLetters = "abcd/efgh/ijkl";
-constexpr const char* kDots = "..../..../....";
-
 class D3D9Surface : public OpenD3D9Test {
 protected:
     static UINT MainWidth(const Surface& surface) {

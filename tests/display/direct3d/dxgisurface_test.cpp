@@ -1,4 +1,5 @@
 #include "tests/display/direct3d/dxgifixture.h"
+#include "tests/display/direct3d/surfacepictures.h"
 
 #include <thread>
 
@@ -12,71 +13,12 @@ using enum LockLevel;
 constexpr SurfaceAttribute kVideo = kInVideoMemory | kBgr32;
 constexpr SurfaceAttribute kSystem = kInSystemMemory | kBgr32;
 
-/// Pictures are rows of letters between slashes. Each letter stands for a 32-bit texel that has it in every byte.
-constexpr const char* kLetters = "abcd/efgh/ijkl";
-constexpr const char* kDots = "..../..../....";
-constexpr std::uint32_t kEveryByte = 0x01010101;
-
-class DxgiSurface : public OpenDxgiTest {
+class DxgiSurface : public SurfacePictures<OpenDxgiTest> {
 protected:
+    DxgiSurface() { comparedBits_ = ~std::uint32_t{0}; }
+
     static VDirectXSurfaceImplementation& Inside(const Surface& surface) {
         return *surface->GetSurfaceImplementation();
-    }
-
-    /// Runs `action` during a hold.
-    void Holding(const Surface& surface, LockKind kind, LockLevel level, const std::function<void()>& action) const {
-        ASSERT_EQ(Inside(surface).WaitLock(buffer_, kind, level), Ok);
-        action();
-        EXPECT_EQ(Inside(surface).EndAccess(buffer_), Ok);
-    }
-
-    static std::uint32_t& Texel(const Surface& surface, std::int64_t x, std::int64_t y) {
-        const std::uint64_t row =
-            surface->GetSurfaceAddress() + (Inside(surface).GetPositionY() + y) * surface->GetPitch();
-        return reinterpret_cast<std::uint32_t*>(row)[Inside(surface).GetPositionX() + x];
-    }
-
-    void Paint(const Surface& surface, std::string_view picture) const {
-        Holding(surface, Host, Write, [&] {
-            for (std::int64_t y = 0; y < surface->GetSizeY(); ++y) {
-                for (std::int64_t x = 0; x < surface->GetSizeX(); ++x)
-                    Texel(surface, x, y) = picture.at(y * (surface->GetSizeX() + 1) + x) * kEveryByte;
-            }
-        });
-    }
-
-    std::string Picture(const Surface& surface) const {
-        std::string picture;
-        Holding(surface, Host, Read, [&] {
-            for (std::int64_t y = 0; y < surface->GetSizeY(); ++y) {
-                picture += y > 0 ? "/" : "";
-                for (std::int64_t x = 0; x < surface->GetSizeX(); ++x) {
-                    const std::uint32_t texel = Texel(surface, x, y);
-                    picture += texel != 0 && texel % kEveryByte == 0 ? static_cast<char>(texel) : '?';
-                }
-            }
-        });
-        return picture;
-    }
-
-    Surface Painted(SurfaceAttribute attribute, std::string_view picture) const {
-        Surface surface = Make(attribute);
-        Paint(surface, picture);
-        return surface;
-    }
-
-    /// A copy that the surfaces are not told of.
-    DisplayStatus BareCopy(const Surface& source, const Surface& destination, std::optional<DisplayRect> from = {},
-                           std::optional<DisplayRect> to = {}, const CopyOptions& options = {}) const {
-        return Object().Copy(*source, *destination, PointerOrNull(from), PointerOrNull(to), options);
-    }
-
-    void Copy(const Surface& source, const Surface& destination, std::optional<DisplayRect> from = {},
-              std::optional<DisplayRect> to = {}) const {
-        Holding(source, Gpu, Read, [&] {
-            Holding(destination, Gpu, to ? ReadWrite : Write,
-                    [&] { EXPECT_EQ(BareCopy(source, destination, from, to), Ok); });
-        });
     }
 
     /// The usage and the bindings of the main texture.
@@ -96,9 +38,6 @@ protected:
         Object11().GetDevice()->GetImmediateContext(context.GetAddressOf());
         ComFault<&ID3D11DeviceContext::Map>::Arm(context.Get(), result);
     }
-
-    VyxBuffer owner_ = AllocBuffer();
-    const HostId buffer_ = owner_.Get();
 };
 INSTANTIATE_FOR_DXGI_LEVELS(DxgiSurface);
 
@@ -164,11 +103,11 @@ TEST_P(DxgiSurface, OnlyLevel11HasBufferSurfaces) {
     EXPECT_EQ(surface->GetFormat(), 0x440000004);
     EXPECT_EQ(surface->GetPitch(), 1600);
 
-    Holding(surface, Host, Write, [&] { Texel(surface, 399, 0) = 0x12345678; });
+    Holding(surface, Host, Write, [&] { At(surface, 399, 0) = 0x12345678; });
     Holding(surface, Gpu, Read, [] {});
-    Holding(surface, Host, Write, [&] { Texel(surface, 399, 0) = 0; });
+    Holding(surface, Host, Write, [&] { At(surface, 399, 0) = 0; });
     Holding(surface, Gpu, Write, [] {});
-    Holding(surface, Host, Read, [&] { EXPECT_EQ(Texel(surface, 399, 0), 0x12345678u); });
+    Holding(surface, Host, Read, [&] { EXPECT_EQ(At(surface, 399, 0), 0x12345678u); });
     EXPECT_EQ(BareCopy(surface, surface), InvalidArgument);
 }
 

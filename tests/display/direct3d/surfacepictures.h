@@ -1,0 +1,107 @@
+#pragma once
+
+#include "tests/display/displayfixture.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace test {
+
+/// Pictures are rows of letters between slashes. Each letter stands for a 32-bit texel that has it in every byte.
+constexpr const char* kLetters = "abcd/efgh/ijkl";
+constexpr const char* kDots = "..../..../....";
+
+/// Adds to a fixture with an open `display_` and a `Make(attribute)` the means to paint, read and copy 32-bit surfaces
+/// through the host's holds.
+template <typename Fixture>
+class SurfacePictures : public Fixture {
+protected:
+    using Surface = typename Fixture::Surface;
+
+    static constexpr std::uint32_t kEveryByte = 0x01010101;
+
+    /// Runs `action` during a hold.
+    void Holding(const Surface& surface, LockKind kind, LockLevel level, const std::function<void()>& action) const {
+        ASSERT_EQ(surface->GetSurfaceImplementation()->WaitLock(buffer_, kind, level), DisplayStatus::Ok);
+        action();
+        EXPECT_EQ(surface->GetSurfaceImplementation()->EndAccess(buffer_), DisplayStatus::Ok);
+    }
+
+    template <typename Texel = std::uint32_t>
+    static Texel& At(const Surface& surface, std::int64_t x, std::int64_t y) {
+        const VDirectXSurfaceImplementation& inside = *surface->GetSurfaceImplementation();
+        const std::uint64_t row = surface->GetSurfaceAddress() + (inside.GetPositionY() + y) * surface->GetPitch();
+        return reinterpret_cast<Texel*>(row)[inside.GetPositionX() + x];
+    }
+
+    void Paint(const Surface& surface, std::string_view picture, LockLevel level = LockLevel::Write) const {
+        Holding(surface, LockKind::Host, level, [&] {
+            for (std::int64_t y = 0; y < surface->GetSizeY(); ++y) {
+                for (std::int64_t x = 0; x < surface->GetSizeX(); ++x)
+                    At(surface, x, y) = picture.at(y * (surface->GetSizeX() + 1) + x) * kEveryByte;
+            }
+        });
+    }
+
+    /// Texels whose compared bytes all hold one letter read as that letter; others read as '?'.
+    std::string Picture(const Surface& surface) const {
+        std::string picture;
+        Holding(surface, LockKind::Host, LockLevel::Read, [&] {
+            for (std::int64_t y = 0; y < surface->GetSizeY(); ++y) {
+                picture += y > 0 ? "/" : "";
+                for (std::int64_t x = 0; x < surface->GetSizeX(); ++x) {
+                    const std::uint32_t texel = At(surface, x, y) & comparedBits_;
+                    picture += texel != 0 && texel % (kEveryByte & comparedBits_) == 0 ? static_cast<char>(texel) : '?';
+                }
+            }
+        });
+        return picture;
+    }
+
+    Surface Painted(SurfaceAttribute attribute, std::string_view picture) const {
+        Surface surface = this->Make(attribute);
+        Paint(surface, picture);
+        return surface;
+    }
+
+    /// A copy that the surfaces are not told of.
+    DisplayStatus BareCopy(const Surface& source, const Surface& destination, std::optional<DisplayRect> from = {},
+                           std::optional<DisplayRect> to = {}, const CopyOptions& options = {}) const {
+        return this->display_->GetObjectImplementation()->Copy(*source, *destination, PointerOrNull(from),
+                                                               PointerOrNull(to), options);
+    }
+
+    /// A copy inside holds for the GPU, as the library makes it.
+    DisplayStatus HeldCopy(const Surface& source, const Surface& destination, std::optional<DisplayRect> from = {},
+                           std::optional<DisplayRect> to = {}, const CopyOptions& options = {}) const {
+        DisplayStatus status = DisplayStatus::Failed;
+        Holding(source, LockKind::Gpu, LockLevel::Read, [&] {
+            Holding(destination, LockKind::Gpu, to ? LockLevel::ReadWrite : LockLevel::Write,
+                    [&] { status = BareCopy(source, destination, from, to, options); });
+        });
+        return status;
+    }
+
+    /// A held copy that must succeed.
+    void Copy(const Surface& source, const Surface& destination, std::optional<DisplayRect> from = {},
+              std::optional<DisplayRect> to = {}) const {
+        EXPECT_EQ(HeldCopy(source, destination, from, to), DisplayStatus::Ok);
+    }
+
+    DisplayStatus HeldClear(const Surface& surface, std::uint64_t color, std::optional<DisplayRect> rect = {}) const {
+        DisplayStatus status = DisplayStatus::Failed;
+        Holding(surface, LockKind::Gpu, LockLevel::ReadWrite, [&] {
+            status = this->display_->GetObjectImplementation()->Clear(*surface, color, PointerOrNull(rect), false);
+        });
+        return status;
+    }
+
+    /// Opaque texels are compared without their alpha byte, for formats that do not keep it.
+    std::uint32_t comparedBits_ = 0xFFFFFF;
+    VyxBuffer owner_ = Fixture::AllocBuffer();
+    const HostId buffer_ = owner_.Get();
+};
+
+} // namespace test
