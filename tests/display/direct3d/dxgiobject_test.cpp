@@ -97,6 +97,19 @@ TEST_P(DxgiObject, DescribesItsAdapterAndOutput) {
 TEST_P(DxgiObject, PositionsCountOutputsAndBareAdapters) {
     sim::SetDxgiSettings({.outputCounts = {2, 0, 1}});
     EXPECT_THAT(AdaptersByPosition(), ElementsAre(0, 0, 1, 2));
+    // Filled first, so that what is left alone shows.
+    DXGI_OUTPUT_DESC output;
+    DXGI_MODE_DESC mode;
+    std::memset(&output, 0xFF, sizeof output);
+    std::memset(&mode, 0xFF, sizeof mode);
+    EXPECT_EQ(Base()->GetOutputInformations(4, nullptr, output, mode), DisplayStatus::Failed);
+    EXPECT_EQ(mode.Width, ~0u);
+    EXPECT_EQ(output.DesktopCoordinates.right, -1);
+    EXPECT_EQ(Base()->GetOutputInformations(2, nullptr, output, mode), Ok) << "A bare adapter has neither.";
+    EXPECT_EQ(mode.Width, 0u);
+    EXPECT_EQ(mode.Format, DXGI_FORMAT_UNKNOWN);
+    EXPECT_EQ(output.DesktopCoordinates.right, 0);
+    EXPECT_EQ(output.Monitor, nullptr);
     ASSERT_EQ(TryOpen(2), Ok);
     EXPECT_EQ(Object().GetDisplaySizeX(), 0u);
     EXPECT_TRUE(Make(kInVideoMemory | kBgr32)->Valid());
@@ -247,6 +260,9 @@ TEST_P(DxgiSwapChain, AWindowKeepsOneThroughEveryChange) {
     EXPECT_EQ(Object().ReleaseSwapChain(window_), Ok);
     EXPECT_EQ(CountReferences(first.Get()), 1u);
     EXPECT_EQ(Object().ResizeSwapChain(wanted_), NoSwapChain);
+    VD3DSwapChainDesc nowhere = wanted_;
+    nowhere.window = nullptr;
+    EXPECT_EQ(Object().ResizeSwapChain(nowhere), Ok);
 
     ASSERT_EQ(Object().CreateSwapChain(wanted_), Ok);
     const ComPtr<IDXGISwapChain> second = SwapChain();

@@ -264,6 +264,16 @@ TEST_P(DxgiSurface, NothingUsesAReleasedDevice) {
 class D3D11Surface : public DxgiSurface {};
 INSTANTIATE_TEST_SUITE_P(, D3D11Surface, testing::Values(11), testing::PrintToStringParamName());
 
+TEST_P(D3D11Surface, OnlyAResourceIsMapped) {
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    EXPECT_EQ(Object11().MapResource(nullptr, 0, D3D11_MAP_READ, 0, mapped), NoObject);
+    EXPECT_EQ(Object11().UnmapResource(nullptr, 0), NoObject);
+    const Surface surface = Make(kSystem);
+    EXPECT_EQ(Object11().UnmapResource(static_cast<VD3D11Surface&>(Inside(surface)).GetD3DTexture(), 0), Ok)
+        << "Unmapping what is not mapped does no harm.";
+    EXPECT_EQ(surface->Update(), Ok);
+}
+
 TEST_P(D3D11Surface, AMappingWaitsForTheObjectLock) {
     const Surface surface = Make(kVideo);
     const UniqueHandle done = CreateManualResetEvent();
