@@ -142,5 +142,15 @@ TEST_F(DisplayBoard, DoesNotOpenWhenDirect3DListsNoAdapterForItsDisplay) {
     }
 }
 
+TEST_F(DisplayBoard, DoesNotOpenWithoutAHostSystemForItsAdapter) {
+    const std::size_t hostObjects = sim::LiveHostObjects().size();
+    // The first is the board's own.
+    sim::FailHostAllocation(2, V_SYSTEM);
+    EXPECT_FALSE(AllocSystem());
+    EXPECT_TRUE(FailedWith(errors::InsufficientHostMemory));
+    EXPECT_THAT(sim::Requests<SystemOpenRecord>(), IsEmpty());
+    EXPECT_EQ(sim::LiveHostObjects().size(), hostObjects);
+}
+
 } // namespace
 } // namespace test
