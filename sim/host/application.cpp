@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <thread>
 
@@ -18,6 +19,14 @@ namespace sim {
 namespace {
 
 std::atomic<HostId> currentApplication = 0;
+
+/// One inquire type for each display adapter that the host can drive.
+constexpr std::int64_t kAdapterHostSystemTypes = 64;
+
+std::optional<std::int64_t> AdapterOfInquire(std::int64_t type) {
+    const std::int64_t adapter = type - V_ADAPTER_HOST_SYSTEM;
+    return adapter >= 0 && adapter < kAdapterHostSystemTypes ? std::optional(adapter) : std::nullopt;
+}
 
 /// What V_DEFAULT names: the settings and hooks of the application. It stores any setting, and answers 0 for one that
 /// it has never been given. It exists whether or not an application is allocated.
@@ -41,6 +50,8 @@ public:
             return Answer(result, currentApplication);
         if (type == V_DISPLAY_COUNT)
             return Answer(result, DisplayCount());
+        if (const auto adapter = AdapterOfInquire(type))
+            return Answer(result, HostSystemOfAdapter(*adapter));
         return Answer(result, FindSetting(type).value_or(0));
     }
 

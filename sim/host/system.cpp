@@ -118,6 +118,15 @@ void MemorySystem::Control(std::int64_t type, ControlValue value) {
     System::Control(type, value);
 }
 
+HostId HostSystemOfAdapter(std::int64_t adapter) {
+    // The built-in systems serve no adapter of their own, and are not among these.
+    for (const auto& object : AllObjects()) {
+        if (dynamic_cast<const MemorySystem*>(object.get()) && object->FindSetting(V_NUMBER) == adapter)
+            return object->Id();
+    }
+    return V_NULL;
+}
+
 std::int64_t BoardSystem::Inquire(std::int64_t type, void* result) {
     if (const auto answer = InquireDescription(type, result))
         return *answer;

@@ -28,6 +28,10 @@ public:
     void Control(std::int64_t type, ControlValue value) override;
 };
 
+/// The host-memory system that serves a display adapter: the oldest live one allocated with the adapter's index as its
+/// device number, or 0.
+HostId HostSystemOfAdapter(std::int64_t adapter);
+
 /// A board, whose calls become commands to the module.
 class BoardSystem : public System {
 public:

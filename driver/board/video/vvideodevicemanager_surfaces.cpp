@@ -28,10 +28,11 @@ enum class SurfaceOutcome {
     NoHandle, ///< The driver answered, but made nothing.
     Refused,  ///< The creation or the lock failed.
     NoAddress,
+    StaysLocked, ///< All is known, but the unlock failed.
 };
 
 /// Makes a surface and finds out where it lies. `handle` is written as soon as there is something to delete, and the
-/// addresses only when all went well.
+/// addresses once both are known.
 SurfaceOutcome MakeSurface(VDirectXObject& object, const SurfaceShape& shape, std::uint64_t& handle,
                            std::uint64_t& physicalAddress, std::uint64_t* virtualAddress = nullptr) {
     std::uint64_t created = 0;
@@ -48,13 +49,13 @@ SurfaceOutcome MakeSurface(VDirectXObject& object, const SurfaceShape& shape, st
     const bool located = !Failed(object.Brv0GetPhysicalAddress(handle, &physical)) && IsAddress(physical);
     const bool visible =
         !virtualAddress || (!Failed(object.Brv0GetVirtualAddress(handle, &mapped)) && mapped != 0 && IsAddress(mapped));
-    object.Brv0UnlockSurface(handle);
+    const bool unlocked = !Failed(object.Brv0UnlockSurface(handle));
     if (!located || !visible)
         return SurfaceOutcome::NoAddress;
     physicalAddress = physical;
     if (virtualAddress)
         *virtualAddress = mapped;
-    return SurfaceOutcome::Made;
+    return unlocked ? SurfaceOutcome::Made : SurfaceOutcome::StaysLocked;
 }
 
 /// Without a display object the surface is beyond reach, and is only forgotten.
@@ -81,7 +82,7 @@ bool MakeGrabSurface(VDirectXObject& object, const SurfaceShape& shape, std::int
 
 SurfaceOutcome MakeSecondSurface(VDirectXObject& object, const SurfaceShape& shape, VSurfacesInfo& surfaces) {
     const SurfaceOutcome outcome = MakeSurface(object, shape, surfaces.secondSurface, surfaces.secondAddress);
-    if (outcome == SurfaceOutcome::Made)
+    if (outcome == SurfaceOutcome::Made || outcome == SurfaceOutcome::StaysLocked)
         surfaces.secondLayout = LayoutOfScalerFormat(shape.format);
     return outcome;
 }

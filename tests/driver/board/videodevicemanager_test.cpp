@@ -165,6 +165,7 @@ TEST_F(VideoDeviceManager, TheFirstFailedSurfaceHoldsAndEverythingMadeIsFreed) {
         {PhysicalAddress, ServiceFault::NoAnswer, 0, false},        // nor an address
         {PitchAndVirtualAddress, ServiceFault::NoAnswer, 0, false}, // nor a view
         {Lock, ServiceFault::CallFails, 0, false},                  // nor a lock
+        {Unlock, ServiceFault::CallFails, 0, false},                // it stays locked
         {Create, ServiceFault::CallFails, 1, false},                // the second surface is refused
         {PhysicalAddress, ServiceFault::CallFails, 1, false},       // the second surface has no address
         {Create, ServiceFault::CallFails, 2, true},                 // a field surface is refused
@@ -173,6 +174,7 @@ TEST_F(VideoDeviceManager, TheFirstFailedSurfaceHoldsAndEverythingMadeIsFreed) {
         {Lock, ServiceFault::CallFails, 3, true},
         {PhysicalAddress, ServiceFault::CallFails, 2, true},
         {PhysicalAddress, ServiceFault::CallFails, 3, true},
+        {Unlock, ServiceFault::CallFails, 3, true}, // the last call of all
     };
     for (const auto& [request, fault, skip, interlaced] : cases) {
         sim::ResetAdapter();

@@ -4,10 +4,12 @@
 #include "driver/kernel/systemrecords.h"
 #include "foundation/errors.h"
 #include "sim/adapter/adapter.h"
+#include "sim/adapter/adapterlist.h"
 #include "sim/board/control.h"
 #include "sim/board/physicalmemory.h"
 #include "tests/driver/grab/grabfixture.h"
 #include "tests/support/boarddisplay.h"
+#include "tests/support/handlecount.h"
 #include "tests/support/simulation.h"
 
 #include <d3d9.h>
@@ -59,6 +61,9 @@ TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
     IDirect3DDevice9* const device = HostDevice();
     ASSERT_NE(device, nullptr);
     const ULONG references = CountReferences(device);
+    // The first system loads what stays loaded.
+    AllocSystem();
+    const int handles = CountHandles();
     HostId adapterSystem = 0;
     std::vector<HostId> hostBuffers;
     int adapterSystemFrees = 0;
@@ -78,6 +83,7 @@ TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
         adapterSystem = images[0].ownerSystem;
         EXPECT_EQ(images[1].ownerSystem, adapterSystem);
         EXPECT_EQ(HostSystemInquire(adapterSystem, V_NUMBER, nullptr), VsysInquire(system, V_ADAPTER_INDEX));
+        EXPECT_EQ(VsysInquire(system, V_OWNED_HOST_SYSTEM), adapterSystem) << "the host knows it as the adapter's";
         for (const sim::LiveHostObject& image : images) {
             EXPECT_EQ(HostBufferInquire(image.id, V_SIZE_Y, nullptr), 256 + 243);
             hostBuffers.push_back(image.id);
@@ -107,6 +113,7 @@ TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
     EXPECT_FALSE(std::ranges::any_of(hostBuffers, IsLive));
     EXPECT_THAT(sim::LiveServiceSurfaces(), IsEmpty());
     EXPECT_EQ(CountReferences(device), references) << "the host's device is only borrowed";
+    EXPECT_EQ(CountHandles(), handles);
 }
 
 TEST_F(DisplayBoard, DoesNotOpenWithoutTheDriversService) {
@@ -116,6 +123,33 @@ TEST_F(DisplayBoard, DoesNotOpenWithoutTheDriversService) {
     EXPECT_FALSE(AllocSystem());
     EXPECT_TRUE(FailedWith(errors::DisplayDriverCommunicationFailed));
     EXPECT_THAT(sim::Requests<SystemOpenRecord>(), IsEmpty()) << "the board is not opened without the kernel words";
+}
+
+TEST_F(DisplayBoard, DoesNotOpenWhenDirect3DListsNoAdapterForItsDisplay) {
+    const sim::AdapterList lists[] = {
+        {.count = 0},
+        {.count = 65},
+        // Behind an adapter that cannot be read, the others would not have the indices of their displays.
+        {.count = 2, .unidentified = 0},
+    };
+    const std::size_t hostObjects = sim::LiveHostObjects().size();
+    for (const sim::AdapterList& list : lists) {
+        sim::SetAdapterList(list);
+        EXPECT_FALSE(AllocSystem()) << list.count;
+        EXPECT_TRUE(FailedWith(errors::DirectXObjectAllocFailed)) << list.count;
+        EXPECT_THAT(sim::Requests<SystemOpenRecord>(), IsEmpty()) << list.count;
+        EXPECT_EQ(sim::LiveHostObjects().size(), hostObjects) << list.count;
+    }
+}
+
+TEST_F(DisplayBoard, DoesNotOpenWithoutAHostSystemForItsAdapter) {
+    const std::size_t hostObjects = sim::LiveHostObjects().size();
+    // The first is the board's own.
+    sim::FailHostAllocation(2, V_SYSTEM);
+    EXPECT_FALSE(AllocSystem());
+    EXPECT_TRUE(FailedWith(errors::InsufficientHostMemory));
+    EXPECT_THAT(sim::Requests<SystemOpenRecord>(), IsEmpty());
+    EXPECT_EQ(sim::LiveHostObjects().size(), hostObjects);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "driver/kernel/digitizerrecords.h"
 #include "foundation/errors.h"
+#include "sim/adapter/adapterlist.h"
 #include "sim/adapter/direct3d9.h"
 #include "sim/board/control.h"
 #include "tests/driver/grab/grabfixture.h"
@@ -116,6 +117,34 @@ TEST_F(DisplayBuffers, AProcessTakesOnlySurfacesOfADisplayThatTheBoardDrives) {
     EXPECT_TRUE(NoError()) << ErrorTexts();
     VdigProcess(digitizer_, &buffer, 1, V_STOP, V_DEFAULT, nullptr, nullptr);
     EXPECT_TRUE(NoError()) << ErrorTexts();
+}
+
+TEST_F(DisplayBuffers, AGrabIntoASurfaceOfTheBoardsOtherDisplayMovesTheGrabMemoryThere) {
+    sim::SetAdapterList({.count = 2});
+    AddBoardDisplay();
+    ReplaceBoard({.parameters = SystemParameterBlock{.videoDeviceCount = 2, .videoMemory = 1}});
+    ASSERT_TRUE(OpenSmall());
+    const VYX_ID buffer = NewSurface();
+    ASSERT_TRUE(NoError()) << ErrorTexts();
+    const auto handles = [] {
+        std::vector<std::uint64_t> handles;
+        std::ranges::transform(sim::LiveServiceSurfaces(), std::back_inserter(handles), &sim::ServiceSurface::handle);
+        return handles;
+    };
+    const std::vector<std::uint64_t> onFirst = handles();
+    ASSERT_FALSE(onFirst.empty());
+
+    sim::OverrideHostInquire(sim::kAnyHostObject, V_VIDEO_DEVICE_INDEX, [](void*) { return 1; });
+    ASSERT_TRUE(Grab(buffer));
+    const std::vector<std::uint64_t> onSecond = handles();
+    EXPECT_EQ(onSecond.size(), onFirst.size());
+    EXPECT_THAT(onSecond, testing::Not(testing::Contains(onFirst.front()))) << "the first display's are given back";
+    EXPECT_EQ(sim::Requests<DetectInputRecord>().back().adapterIndex, 1);
+    EXPECT_TRUE(Shows(buffer, Pattern(kWidth, kHeight, 0)));
+
+    ASSERT_TRUE(Grab(buffer));
+    EXPECT_EQ(handles(), onSecond) << "a grab memory that is where the buffer is stays";
+    sim::OverrideHostInquire(sim::kAnyHostObject, V_VIDEO_DEVICE_INDEX, {});
 }
 
 } // namespace
