@@ -127,6 +127,12 @@ TEST_F(D3D9Object, DescribesTheDisplayAndTheAdapter) {
     }();
     EXPECT_EQ(Caps().GetVendorId(), identifier.VendorId);
     EXPECT_STREQ(Caps().GetDescription().c_str(), CVYXString(identifier.Description).c_str());
+    // A change goes into the copy that the identifier shows, and is traced.
+    const TraceRecorder trace;
+    display_->GetCaps().GetCapsImplementation()->SetRevision(7);
+    EXPECT_EQ(Caps().GetRevision(), 7u);
+    EXPECT_EQ(identifier.Revision, 7u);
+    EXPECT_TRUE(trace.Saw(L"VD3D9Caps::SetRevision"));
     EXPECT_EQ(Caps().GetMaxSurfaceSizeX(), std::int64_t{Object().GetDeviceCaps().MaxTextureWidth});
     EXPECT_EQ(Caps().GetMaxSurfaceSizeY(), std::int64_t{Object().GetDeviceCaps().MaxTextureHeight});
 }
