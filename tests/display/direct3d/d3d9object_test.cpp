@@ -190,10 +190,10 @@ public:
     DeviceSpy(const DeviceSpy&) = delete;
     DeviceSpy& operator=(const DeviceSpy&) = delete;
 
-    /// Takes over the reference.
+    /// Takes over the reference. Not through `Attach`, which adds one of its own in this toolchain's `ComPtr`.
     static ComPtr<IDirect3DDevice9> Seen() {
         ComPtr<IDirect3DDevice9> device;
-        device.Attach(std::exchange(seen_, nullptr));
+        *device.GetAddressOf() = std::exchange(seen_, nullptr);
         return device;
     }
 
@@ -223,9 +223,10 @@ TEST_F(D3D9Object, AnObjectThatFailsReleasesItsOwnDevice) {
     const ComPtr<IDirect3DDevice9> device = DeviceSpy::Seen();
     ASSERT_NE(device, nullptr);
     ASSERT_NE(device.Get(), sample.Get());
-    const ULONG references = CountReferences(device.Get());
+    // The object's reference, and ours.
+    EXPECT_EQ(CountReferences(device.Get()), 2u);
     display_.reset();
-    EXPECT_EQ(CountReferences(device.Get()), references - 1);
+    EXPECT_EQ(CountReferences(device.Get()), 1u);
     EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
 }
 
