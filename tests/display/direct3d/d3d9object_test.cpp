@@ -1,5 +1,6 @@
 #include "foundation/cregistrykey.h"
 #include "host/calls.h"
+#include "sim/adapter/direct3d9.h"
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
 
@@ -88,6 +89,18 @@ TEST_F(D3D9Entry, SettingsChooseTheCreationFlags) {
     ASSERT_EQ(device->GetCreationParameters(&creation), S_OK);
     EXPECT_EQ(creation.BehaviorFlags,
               DWORD{D3DCREATE_MULTITHREADED | D3DCREATE_FPU_PRESERVE | D3DCREATE_MIXED_VERTEXPROCESSING});
+}
+
+TEST_F(D3D9Entry, AnAdapterWithoutCapsFallsBackToTheReferenceDevice) {
+    EXPECT_EQ(Fresh()->GetDeviceType(), D3DDEVTYPE_HAL);
+    sim::FailD3D9Call(sim::D3D9Call::GetDeviceCaps, D3DERR_NOTAVAILABLE);
+    const auto fallen = Fresh();
+    EXPECT_EQ(fallen->GetStatus(), Ok);
+    EXPECT_EQ(fallen->GetDeviceType(), D3DDEVTYPE_REF);
+    // A type that the settings chose stays.
+    WriteSetting(L"GPU", L"D3DDeviceType", D3DDEVTYPE_SW);
+    sim::FailD3D9Call(sim::D3D9Call::GetDeviceCaps, D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(Fresh()->GetDeviceType(), D3DDEVTYPE_SW);
 }
 
 TEST_F(D3D9Entry, AFailedCreationKeepsTheDesktopAsTheWindow) {
