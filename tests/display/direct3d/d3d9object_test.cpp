@@ -226,8 +226,7 @@ private:
 };
 
 TEST_F(D3D9Object, AnObjectThatFailsReleasesItsOwnDevice) {
-    // The board service's channel would hold a reference of its own.
-    Configure(L"UseBrv0DirureRAService", 0);
+    // An object that fails opens no board service, whose channel surface would hold a reference of its own.
     sim::RecordHostControls(true);
     const LentDevice sample;
     ComFault<&IDirect3DDevice9::GetRenderState>::Arm(sample.Get(), E_FAIL);
