@@ -18,8 +18,8 @@ std::int64_t ChooseLimit(const wchar_t* ownSetting, const wchar_t* sharedSetting
 } // namespace
 
 VD3D9Caps::VD3D9Caps(const VD3D9Object& object)
-    : VD3DBaseCaps(GetMaxTextureSizeX(object.GetDeviceCaps().MaxTextureWidth),
-                   GetMaxTextureSizeY(object.GetDeviceCaps().MaxTextureHeight)),
+    : VIdentityCaps(GetMaxTextureSizeX(object.GetDeviceCaps().MaxTextureWidth),
+                    GetMaxTextureSizeY(object.GetDeviceCaps().MaxTextureHeight)),
       caps_(object.GetDeviceCaps()) {
     const TracedCall trace("VD3D9Caps::VD3D9Caps");
     if (trace.Failed(object.GetBase().GetDirect3D()->GetAdapterIdentifier(object.GetAdapter(), 0, &identifier_)))

@@ -5,7 +5,7 @@
 
 /// The capabilities of a Direct3D 9 adapter: the device's capability block and the adapter's identifier. A surface may
 /// be as large as the settings allow, or else as a texture. An adapter that cannot be identified has the identity 0.
-class VD3D9Caps : public VD3DBaseCaps {
+class VD3D9Caps : public VD3DIdentityCaps<"VD3D9Caps", D3DADAPTER_IDENTIFIER9> {
 public:
     explicit VD3D9Caps(const VD3D9Object& object);
 
@@ -17,20 +17,7 @@ public:
 
     DisplayStatus GetCapsBlock(const void** block) const override { return Expose(&caps_, block); }
     std::size_t GetCapsBlockSize() const override { return sizeof caps_; }
-    DisplayStatus GetIdentifier(const void** identifier) const override { return Expose(&identifier_, identifier); }
-    std::size_t GetIdentifierSize() const override { return sizeof identifier_; }
-
     const GUID* GetDeviceGuid() const override { return &identifier_.DeviceIdentifier; }
-    std::uint32_t GetVendorId() const override { return identifier_.VendorId; }
-    std::uint32_t GetDeviceId() const override { return identifier_.DeviceId; }
-    std::uint32_t GetSubSysId() const override { return identifier_.SubSysId; }
-    std::uint32_t GetRevision() const override { return identifier_.Revision; }
-    void SetVendorId(std::uint32_t id) override { Change("VD3D9Caps::SetVendorId", identifier_.VendorId, id); }
-    void SetDeviceId(std::uint32_t id) override { Change("VD3D9Caps::SetDeviceId", identifier_.DeviceId, id); }
-    void SetSubSysId(std::uint32_t id) override { Change("VD3D9Caps::SetSubSysId", identifier_.SubSysId, id); }
-    void SetRevision(std::uint32_t revision) override {
-        Change("VD3D9Caps::SetRevision", identifier_.Revision, revision);
-    }
 
     CVYXString GetDescription() const override { return CVYXString(identifier_.Description); }
     CVYXString GetDriverName() const override { return CVYXString(identifier_.Driver); }
@@ -39,6 +26,5 @@ public:
 
 private:
     const D3DCAPS9 caps_;
-    D3DADAPTER_IDENTIFIER9 identifier_{};
 };
 static_assert(sizeof(D3DCAPS9) == 304 && sizeof(D3DADAPTER_IDENTIFIER9) == 1104);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/vyxdx/head/identitycaps.h"
 #include "display/vyxdx/head/vdirectxcaps.h"
 
 /// What the capabilities of Direct3D 9, 10 and 11 share: a surface may be as large as a texture.
@@ -18,3 +19,8 @@ private:
     const std::int64_t maxTextureSizeX_;
     const std::int64_t maxTextureSizeY_;
 };
+
+/// Direct3D's caps, whose records all name the identity the same way.
+template <CapsClassName kClass, typename Record>
+using VD3DIdentityCaps = VIdentityCaps<kClass, VD3DBaseCaps, Record, &Record::VendorId, &Record::DeviceId,
+                                       &Record::SubSysId, &Record::Revision>;

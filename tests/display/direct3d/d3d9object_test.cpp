@@ -1,5 +1,6 @@
 #include "foundation/cregistrykey.h"
 #include "host/calls.h"
+#include "sim/adapter/direct3d9.h"
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
 
@@ -90,6 +91,18 @@ TEST_F(D3D9Entry, SettingsChooseTheCreationFlags) {
               DWORD{D3DCREATE_MULTITHREADED | D3DCREATE_FPU_PRESERVE | D3DCREATE_MIXED_VERTEXPROCESSING});
 }
 
+TEST_F(D3D9Entry, AnAdapterWithoutCapsFallsBackToTheReferenceDevice) {
+    EXPECT_EQ(Fresh()->GetDeviceType(), D3DDEVTYPE_HAL);
+    sim::FailD3D9Call(sim::D3D9Call::GetDeviceCaps, D3DERR_NOTAVAILABLE);
+    const auto fallen = Fresh();
+    EXPECT_EQ(fallen->GetStatus(), Ok);
+    EXPECT_EQ(fallen->GetDeviceType(), D3DDEVTYPE_REF);
+    // A type that the settings chose stays.
+    WriteSetting(L"GPU", L"D3DDeviceType", D3DDEVTYPE_SW);
+    sim::FailD3D9Call(sim::D3D9Call::GetDeviceCaps, D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(Fresh()->GetDeviceType(), D3DDEVTYPE_SW);
+}
+
 TEST_F(D3D9Entry, AFailedCreationKeepsTheDesktopAsTheWindow) {
     constexpr UINT kNoSuchAdapter = 99;
     ComPtr<IDirect3DDevice9> device;
@@ -127,6 +140,12 @@ TEST_F(D3D9Object, DescribesTheDisplayAndTheAdapter) {
     }();
     EXPECT_EQ(Caps().GetVendorId(), identifier.VendorId);
     EXPECT_STREQ(Caps().GetDescription().c_str(), CVYXString(identifier.Description).c_str());
+    // A change goes into the copy that the identifier shows, and is traced.
+    const TraceRecorder trace;
+    display_->GetCaps().GetCapsImplementation()->SetRevision(7);
+    EXPECT_EQ(Caps().GetRevision(), 7u);
+    EXPECT_EQ(identifier.Revision, 7u);
+    EXPECT_TRUE(trace.Saw(L"VD3D9Caps::SetRevision"));
     EXPECT_EQ(Caps().GetMaxSurfaceSizeX(), std::int64_t{Object().GetDeviceCaps().MaxTextureWidth});
     EXPECT_EQ(Caps().GetMaxSurfaceSizeY(), std::int64_t{Object().GetDeviceCaps().MaxTextureHeight});
 }
@@ -184,10 +203,10 @@ public:
     DeviceSpy(const DeviceSpy&) = delete;
     DeviceSpy& operator=(const DeviceSpy&) = delete;
 
-    /// Takes over the reference.
+    /// Takes over the reference. Not through `Attach`, which adds one of its own in this toolchain's `ComPtr`.
     static ComPtr<IDirect3DDevice9> Seen() {
         ComPtr<IDirect3DDevice9> device;
-        device.Attach(std::exchange(seen_, nullptr));
+        *device.GetAddressOf() = std::exchange(seen_, nullptr);
         return device;
     }
 
@@ -207,8 +226,7 @@ private:
 };
 
 TEST_F(D3D9Object, AnObjectThatFailsReleasesItsOwnDevice) {
-    // The board service's channel would hold a reference of its own.
-    Configure(L"UseBrv0DirureRAService", 0);
+    // An object that fails opens no board service, whose channel surface would hold a reference of its own.
     sim::RecordHostControls(true);
     const LentDevice sample;
     ComFault<&IDirect3DDevice9::GetRenderState>::Arm(sample.Get(), E_FAIL);
@@ -217,9 +235,10 @@ TEST_F(D3D9Object, AnObjectThatFailsReleasesItsOwnDevice) {
     const ComPtr<IDirect3DDevice9> device = DeviceSpy::Seen();
     ASSERT_NE(device, nullptr);
     ASSERT_NE(device.Get(), sample.Get());
-    const ULONG references = CountReferences(device.Get());
+    // The object's reference, and ours.
+    EXPECT_EQ(CountReferences(device.Get()), 2u);
     display_.reset();
-    EXPECT_EQ(CountReferences(device.Get()), references - 1);
+    EXPECT_EQ(CountReferences(device.Get()), 1u);
     EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
 }
 

@@ -123,6 +123,58 @@ TEST_F(D3D9Presentation, WithoutTheScanLineEveryIntervalWaitsForTheNextBlank) {
         EXPECT_EQ(Object().NoTearingValueToInterval(value), DWORD{D3DPRESENT_INTERVAL_DEFAULT}) << std::hex << value;
 }
 
+/// Takes presentation intervals away from those that the adapter reports, while it lives.
+class FewerIntervals {
+public:
+    explicit FewerIntervals(DWORD missing) {
+        [[maybe_unused]] static const bool installed =
+            (Hook::Install(VD3D9Base::Instance()->GetDirect3D(), Call), true);
+        missing_ = missing;
+    }
+    ~FewerIntervals() { missing_ = 0; }
+    FewerIntervals(const FewerIntervals&) = delete;
+    FewerIntervals& operator=(const FewerIntervals&) = delete;
+
+private:
+    using Hook = sim::ComHook<&IDirect3D9::GetDeviceCaps, FewerIntervals>;
+
+    static HRESULT STDMETHODCALLTYPE Call(IDirect3D9* object, UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) {
+        const HRESULT result = Hook::CallReal(object, adapter, type, caps);
+        if (SUCCEEDED(result))
+            caps->PresentationIntervals &= ~missing_;
+        return result;
+    }
+
+    static inline DWORD missing_ = 0;
+};
+
+TEST_F(D3D9Presentation, AnIntervalThatTheAdapterLacksWaitsForTheNextBlank) {
+    struct Row {
+        DWORD missing;
+        std::int64_t supported;
+        DWORD everyBlank;
+        DWORD every2Blanks;
+        DWORD every3Blanks;
+    };
+    constexpr DWORD kNext = D3DPRESENT_INTERVAL_DEFAULT;
+    constexpr Row kRows[] = {
+        // The scan line is read, so only the missing interval falls back.
+        {D3DPRESENT_INTERVAL_TWO, V_NO_TEARING_BASIC | V_NO_TEARING_ADVANCED, D3DPRESENT_INTERVAL_ONE, kNext,
+         D3DPRESENT_INTERVAL_THREE},
+        // Without every blank, nothing beyond the basic mode is offered.
+        {D3DPRESENT_INTERVAL_ONE, V_NO_TEARING_BASIC, kNext, kNext, kNext},
+    };
+    for (const Row& row : kRows) {
+        const FewerIntervals fewer(row.missing);
+        ASSERT_EQ(TryOpen(), Ok);
+        EXPECT_EQ(Object().GetDeviceSupportedNoTearingMode(), row.supported) << row.missing;
+        EXPECT_EQ(Object().NoTearingValueToInterval(V_NO_TEARING_ADVANCED), row.everyBlank) << row.missing;
+        EXPECT_EQ(Object().NoTearingValueToInterval(V_NO_TEARING_EVERY_2_BLANKS), row.every2Blanks) << row.missing;
+        EXPECT_EQ(Object().NoTearingValueToInterval(V_NO_TEARING_EVERY_3_BLANKS), row.every3Blanks) << row.missing;
+        EXPECT_EQ(Object().NoTearingValueToInterval(V_NO_TEARING_BASIC), kNext) << row.missing;
+    }
+}
+
 TEST_F(D3D9Presentation, ANewIntervalWaitsForTheHostsReset) {
     sim::RecordHostControls(true);
     sim::OverrideHostInquire(V_DEFAULT, V_DISPLAY_DEVICE_RESET, [](void* answer) {
