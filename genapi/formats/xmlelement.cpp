@@ -50,7 +50,8 @@ class Parser {
 public:
     explicit Parser(std::string_view document) : reader_(CreateReader()), budget_(document.size()) {
         const auto size = static_cast<UINT>(document.size());
-        stream_.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(document.data()), size));
+        // The toolchain's ComPtr::Attach adds a reference of its own, which would keep every copy of a document alive.
+        *stream_.GetAddressOf() = SHCreateMemStream(reinterpret_cast<const BYTE*>(document.data()), size);
         Check(stream_ ? reader_->SetInput(stream_.Get()) : E_OUTOFMEMORY);
     }
 
