@@ -1,3 +1,4 @@
+#include "foundation/cregistrykey.h"
 #include "sim/adapter/comhook.h"
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
@@ -334,6 +335,47 @@ TEST_F(D3D9Surface, OnlyTheRootReleasesAndRestoresTheResources) {
 
     part.reset();
     EXPECT_NE(Inside(surface).GetD3DSurface(), nullptr);
+    EXPECT_EQ(Picture(surface), kLetters);
+    EXPECT_EQ(HeldClear(surface, 'x', DisplayRect{0, 0, 1, 1}), Ok);
+    EXPECT_EQ(Picture(surface), "xbcd/efgh/ijkl");
+}
+
+/// On a plain device, which loses what lies in video memory when it is reset.
+class D3D9PlainSurface : public OpenD3D9Test {
+protected:
+    D3D9PlainSurface() {
+        // The installed board's key demands the extended interface.
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, (kBoardKey + L"\\DirureRA").c_str());
+        WriteSetting(L"DirectX", L"UseDirect3D9ExWhenAvailable", 0);
+        // The board service's channel would lie in video memory too.
+        Configure(L"UseBrv0DirureRAService", 0);
+    }
+    ~D3D9PlainSurface() override {
+        display_.reset();
+        CRegistryKey(RegistryRoot::ImagingBoard, L"DirureRA", true);
+        DestroyWindow(window_);
+    }
+
+    const HWND window_ =
+        CreateWindowW(L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+};
+
+TEST_F(D3D9PlainSurface, ARealLossIsRestoredWithThePixelsOfTheHost) {
+    ASSERT_EQ(Object().GetDeviceEx(), nullptr);
+    const Surface surface = Painted(kVideo, kLetters);
+    IDirect3DDevice9* const device = Object().GetDevice();
+    D3DPRESENT_PARAMETERS parameters = Object().GetPresentParameters();
+    parameters.hDeviceWindow = window_;
+    // A texture in video memory keeps the device from being reset, and is lost with it.
+    ASSERT_EQ(device->Reset(&parameters), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(surface->IsLost());
+    EXPECT_EQ(surface->ReleaseVideoMemResources(), Ok);
+    ASSERT_EQ(device->Reset(&parameters), S_OK);
+    EXPECT_TRUE(surface->IsLost());
+    EXPECT_EQ(surface->Restore(), Ok);
+    EXPECT_FALSE(surface->IsLost());
+
+    // The lockable copy in host memory kept the image, which goes to the GPU's new copy.
     EXPECT_EQ(Picture(surface), kLetters);
     EXPECT_EQ(HeldClear(surface, 'x', DisplayRect{0, 0, 1, 1}), Ok);
     EXPECT_EQ(Picture(surface), "xbcd/efgh/ijkl");
