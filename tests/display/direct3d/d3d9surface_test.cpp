@@ -55,6 +55,32 @@ private:
     int start_ = 0;
 };
 
+/// Makes the locks of all surfaces answer a wider pitch, as a resource made anew may have, during its life.
+class WiderPitch {
+public:
+    explicit WiderPitch(IDirect3DSurface9* sample) {
+        [[maybe_unused]] static const bool installed = (Hook::Install(sample, Call), true);
+        widening_ = kWidening;
+    }
+    ~WiderPitch() { widening_ = 0; }
+    WiderPitch(const WiderPitch&) = delete;
+    WiderPitch& operator=(const WiderPitch&) = delete;
+
+private:
+    using Hook = sim::ComHook<&IDirect3DSurface9::LockRect, WiderPitch>;
+    static constexpr INT kWidening = 64;
+
+    static HRESULT STDMETHODCALLTYPE Call(IDirect3DSurface9* surface, D3DLOCKED_RECT* locked, const RECT* rect,
+                                          DWORD flags) {
+        const HRESULT result = Hook::CallReal(surface, locked, rect, flags);
+        if (SUCCEEDED(result))
+            locked->Pitch += widening_;
+        return result;
+    }
+
+    static inline INT widening_ = 0;
+};
+
 class D3D9Surface : public OpenD3D9Test {
 protected:
     static UINT MainWidth(const Surface& surface) {
@@ -180,6 +206,22 @@ TEST_F(D3D9Surface, StretchesBetweenSurfacesInVideoMemory) {
     Paint(wide, "....");
     EXPECT_EQ(HeldCopy(narrow, wide, DisplayRect{0, 0, 2, 1}, DisplayRect{0, 0, 4, 1}), Ok);
     EXPECT_EQ(Picture(wide), "aabb");
+}
+
+TEST_F(D3D9Surface, AMappingWithAnotherPitchIsRefused) {
+    const Surface surface = Painted(kVideo, kLetters);
+    const std::int64_t pitch = surface->GetPitch();
+    sim::RecordHostControls(true);
+    {
+        const WiderPitch wider(Inside(surface).GetD3DSurface());
+        EXPECT_EQ(Inside(surface).WaitLock(buffer_, Host, Read), Lost);
+    }
+    // The host never learns an address that it would read with the old pitch.
+    for (const auto& control : sim::HostControlLog(V_SURFACE_ADDRESS))
+        EXPECT_EQ(control.value, 0);
+    EXPECT_EQ(surface->GetPitch(), pitch);
+    EXPECT_EQ(surface->GetSurfaceAddress(), 0u);
+    EXPECT_EQ(Picture(surface), kLetters);
 }
 
 TEST_F(D3D9Surface, StretchesLinearlyWhenAsked) {
