@@ -3,12 +3,15 @@
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
 
+#include <map>
+
 namespace test {
 namespace {
 
 using enum DisplayStatus;
 using enum LockKind;
 using enum LockLevel;
+using testing::ElementsAre;
 
 constexpr SurfaceAttribute kVideo = kInVideoMemory | kBgr32;
 constexpr SurfaceAttribute kSystem = kInSystemMemory | kBgr32;
@@ -206,6 +209,43 @@ TEST_F(D3D9Surface, StretchesBetweenSurfacesInVideoMemory) {
     Paint(wide, "....");
     EXPECT_EQ(HeldCopy(narrow, wide, DisplayRect{0, 0, 2, 1}, DisplayRect{0, 0, 4, 1}), Ok);
     EXPECT_EQ(Picture(wide), "aabb");
+}
+
+TEST_F(D3D9Surface, AMappingTellsTheHostWhereThePixelsLie) {
+    Configure(L"AllocVideoSurfaceMappable", 1);
+    constexpr std::int64_t kPhysical = 0x70000;
+    sim::OverrideHostInquire(V_INTERNAL_HOST, V_ADDRESS_TO_PHYSICAL,
+                             [](void* address) { return *static_cast<std::int64_t*>(address) = kPhysical; });
+    sim::RecordHostControls(true);
+    // What the host was told of a surface since the last look.
+    auto told = [seen = std::map<std::int64_t, std::size_t>{}](std::int64_t type) mutable {
+        std::vector<std::int64_t> values;
+        for (const auto& control : sim::HostControlLog(type) | std::views::drop(seen[type]))
+            values.push_back(control.value);
+        seen[type] += values.size();
+        return values;
+    };
+    // Only a surface whose main copy lies in video memory has a physical address, and is unmapped at every unlock.
+    for (const SurfaceAttribute attribute : {kVideo, kSystem}) {
+        SCOPED_TRACE(testing::Message() << std::hex << attribute);
+        const bool inVideoMemory = attribute == kVideo;
+        const Surface surface = Make(attribute);
+        EXPECT_EQ(surface->IsUnmapOnUnlock(), inVideoMemory);
+        told(V_SURFACE_ADDRESS);
+        told(V_SURFACE_PHYSICAL_ADDRESS);
+        std::int64_t address = 0;
+        Holding(surface, Host, Read, [&] {
+            address = static_cast<std::int64_t>(surface->GetSurfaceAddress());
+            EXPECT_EQ(surface->GetPhysicalAddress(), inVideoMemory ? std::uint64_t{kPhysical} : 0u);
+        });
+        ASSERT_NE(address, 0);
+        EXPECT_THAT(told(V_SURFACE_ADDRESS), ElementsAre(address, 0));
+        const std::vector<std::int64_t> physical =
+            inVideoMemory ? std::vector{kPhysical, std::int64_t{0}} : std::vector{std::int64_t{0}};
+        EXPECT_EQ(told(V_SURFACE_PHYSICAL_ADDRESS), physical);
+        EXPECT_EQ(surface->GetSurfaceAddress(), 0u);
+        EXPECT_EQ(surface->GetPhysicalAddress(), 0u);
+    }
 }
 
 TEST_F(D3D9Surface, AMappingWithAnotherPitchIsRefused) {
