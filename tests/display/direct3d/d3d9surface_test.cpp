@@ -36,7 +36,7 @@ private:
     }
 };
 
-/// The copies that devices make between the copies of surfaces, from its making on.
+/// Counts the copies that devices make from one resource into another, from its making on.
 class DeviceCopies {
 public:
     explicit DeviceCopies(IDirect3DDevice9* device) {
