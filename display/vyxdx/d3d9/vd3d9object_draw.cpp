@@ -61,7 +61,7 @@ DisplayStatus VD3D9Object::Clear(VDirectXSurface& surface, std::uint64_t color, 
     if (!implementation)
         return trace.Exit(DisplayStatus::InvalidArgument);
     if (HasPackedPixels(*implementation))
-        return trace.Exit(DisplayStatus::NotAvailable);
+        return trace.Exit(trace.Refuse(DisplayStatus::NotAvailable));
     return trace.Exit(implementation->Clear(color, rect, asynchronous));
 }
 
@@ -76,7 +76,7 @@ DisplayStatus VD3D9Object::Copy(VDirectXSurface& sourceFront, VDirectXSurface& d
     if (!source || !destination)
         return trace.Exit(DisplayStatus::InvalidArgument);
     if (const auto refusal = CheckCopy(*source, *destination, options); Failed(refusal))
-        return trace.Exit(refusal);
+        return trace.Exit(trace.Refuse(refusal));
     if (sourceFront.GetLut() && LayoutOf(sourceFront.GetFormat()) != LayoutOf(destinationFront.GetFormat()))
         return trace.Exit(trace.Refuse(DisplayStatus::NotAvailable));
 
@@ -98,7 +98,7 @@ DisplayStatus VD3D9Object::Copy(VDirectXSurface& sourceFront, VDirectXSurface& d
     DisplayStatus refusal = DisplayStatus::Ok;
     const HRESULT result = Transfer(*source, *destination, fromRect, toRect, options, refusal);
     if (Failed(refusal))
-        return trace.Exit(refusal);
+        return trace.Exit(trace.Refuse(refusal));
     return trace.Exit(CallStatus(trace, result, kCopyResults));
 }
 

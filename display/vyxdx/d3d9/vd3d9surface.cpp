@@ -55,6 +55,9 @@ VD3D9Surface::VD3D9Surface(VDirectXSurface* owner, VD3D9Object* object, const Su
     : VD3DBaseSurface(owner, object) {
     TracedCall trace("VD3D9Surface::VD3D9Surface");
     realFormatSetting_ = DirectXConfig::GetControl(SettingsSection::Display, L"DirureRAUseRealDXFormatWithoutGPU", 1);
+    // Anything but the default is worth a trace.
+    if (realFormatSetting_ != 1)
+        trace.Value(realFormatSetting_);
     const bool hasObject = object && object->IsValid();
     const DisplayStatus status = hasObject ? ConstructSurface(request) : DisplayStatus::NoDisplayObject;
     if (Failed(status) || !IsValid()) {

@@ -328,6 +328,34 @@ TEST_F(D3D9Presentation, DrawsASurfaceIntoAWindow) {
     EXPECT_EQ(Object().Copy(*surface, window_, nullptr, nullptr, {}), NoDisplayObject);
 }
 
+TEST_F(D3D9Presentation, OnlyACopyThatLeavesPartOfTheBackBufferClearsIt) {
+    const Surface surface = Make(kInVideoMemory | kBgr32);
+    ASSERT_EQ(Object().CreateSwapChain(wanted_), Ok);
+    VD3DSwapChainDesc basic = {
+        .fields = swap_chain_field::kForNoTearing, .window = window_, .noTearing = V_NO_TEARING_BASIC, .windowed = 1};
+    ASSERT_EQ(Object().SetNoTearing(basic), Ok);
+    const D3DSURFACE_DESC backBuffer = DescriptionOf(*ChainBackBuffer().Get());
+    const auto width = static_cast<std::int64_t>(backBuffer.Width);
+    const auto height = static_cast<std::int64_t>(backBuffer.Height);
+    // A clear that fails tells whether there was one.
+    const struct {
+        std::optional<DisplayRect> to;
+        DisplayStatus status;
+    } cases[] = {
+        {std::nullopt, Ok},
+        {DisplayRect{0, 0, width - 1, height - 1}, Ok},
+        {DisplayRect{0, 0, width - 2, height - 1}, Failed},
+        {DisplayRect{0, 0, width - 1, height - 2}, Failed},
+        {DisplayRect{1, 0, width, height}, Failed},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.to ? row.to->right : -1);
+        ComFault<&IDirect3DDevice9::Clear>::Arm(Object().GetDevice(), E_FAIL);
+        EXPECT_EQ(Object().Copy(*surface, window_, nullptr, row.to ? &*row.to : nullptr, {}), row.status);
+        ComFault<&IDirect3DDevice9::Clear>::Disarm();
+    }
+}
+
 TEST_F(D3D9Presentation, ASubSurfaceShowsOnlyItsOwnArea) {
     const Surface surface = Painted(kInVideoMemory | kBgr32, "abcd/efgh/ijkl");
     const Surface part = surface->CreateSubSurface(1, 1, 2, 1);

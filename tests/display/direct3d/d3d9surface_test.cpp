@@ -1,4 +1,9 @@
+#include "foundation/cregistrykey.h"
+#include "sim/adapter/comhook.h"
 #include "tests/display/direct3d/d3d9fixture.h"
+#include "tests/display/direct3d/dxgifixture.h"
+
+#include <map>
 
 namespace test {
 namespace {
@@ -6,9 +11,75 @@ namespace {
 using enum DisplayStatus;
 using enum LockKind;
 using enum LockLevel;
+using testing::ElementsAre;
 
 constexpr SurfaceAttribute kVideo = kInVideoMemory | kBgr32;
 constexpr SurfaceAttribute kSystem = kInSystemMemory | kBgr32;
+
+/// Counts the calls of one device method, on every device.
+template <auto Method>
+class CallCounter {
+public:
+    static void Install(IDirect3DDevice9* sample) {
+        [[maybe_unused]] static const bool installed = (sim::ComHook<Method, CallCounter>::Install(sample, Call), true);
+    }
+    static inline int calls = 0;
+
+private:
+    template <typename Interface, typename... Arguments>
+    static HRESULT STDMETHODCALLTYPE Call(Interface* object, Arguments... arguments) {
+        ++calls;
+        return sim::ComHook<Method, CallCounter>::CallReal(object, arguments...);
+    }
+};
+
+/// Counts the copies that devices make from one resource into another, from its making on.
+class DeviceCopies {
+public:
+    explicit DeviceCopies(IDirect3DDevice9* device) {
+        ReadBack::Install(device);
+        Stretch::Install(device);
+        Upload::Install(device);
+        start_ = Total();
+    }
+
+    int Made() const { return Total() - start_; }
+
+private:
+    using ReadBack = CallCounter<&IDirect3DDevice9::GetRenderTargetData>;
+    using Stretch = CallCounter<&IDirect3DDevice9::StretchRect>;
+    using Upload = CallCounter<&IDirect3DDevice9::UpdateSurface>;
+
+    static int Total() { return ReadBack::calls + Stretch::calls + Upload::calls; }
+
+    int start_ = 0;
+};
+
+/// Makes the locks of all surfaces answer a wider pitch, as a resource made anew may have, during its life.
+class WiderPitch {
+public:
+    explicit WiderPitch(IDirect3DSurface9* sample) {
+        [[maybe_unused]] static const bool installed = (Hook::Install(sample, Call), true);
+        widening_ = kWidening;
+    }
+    ~WiderPitch() { widening_ = 0; }
+    WiderPitch(const WiderPitch&) = delete;
+    WiderPitch& operator=(const WiderPitch&) = delete;
+
+private:
+    using Hook = sim::ComHook<&IDirect3DSurface9::LockRect, WiderPitch>;
+    static constexpr INT kWidening = 64;
+
+    static HRESULT STDMETHODCALLTYPE Call(IDirect3DSurface9* surface, D3DLOCKED_RECT* locked, const RECT* rect,
+                                          DWORD flags) {
+        const HRESULT result = Hook::CallReal(surface, locked, rect, flags);
+        if (SUCCEEDED(result))
+            locked->Pitch += widening_;
+        return result;
+    }
+
+    static inline INT widening_ = 0;
+};
 
 class D3D9Surface : public OpenD3D9Test {
 protected:
@@ -17,6 +88,8 @@ protected:
         Inside(surface).GetD3DSurface()->GetDesc(&description);
         return description.Width;
     }
+
+    DeviceCopies Copies() const { return DeviceCopies(Object().GetDevice()); }
 };
 
 TEST_F(D3D9Surface, EachPlacementHasItsResources) {
@@ -54,6 +127,57 @@ TEST_F(D3D9Surface, EachPlacementHasItsResources) {
     EXPECT_EQ(Make(kVideo | V_UNDERLAY)->GetStatus(), ConflictingAttributes);
 }
 
+TEST_F(D3D9Surface, ArraysTakeTheirFormatFromTheDataType) {
+    constexpr SurfaceAttribute kArray = V_DIRECTX | V_PLANAR;
+    constexpr SurfaceAttribute kHostArray = kArray | V_HOST_MEMORY;
+    const struct {
+        SurfaceAttribute attribute;
+        std::int64_t dataType;
+        D3DFORMAT format;
+        bool packedMono;
+        SurfaceAttribute described;
+        D3DPOOL pool;
+        std::int64_t bits;
+    } cases[] = {
+        {kHostArray, 8, D3DFMT_A8R8G8B8, true, kHostArray | V_MONO8, D3DPOOL_SYSTEMMEM, 32},
+        {kArray, 8, D3DFMT_A8R8G8B8, true, kArray | V_MONO8, D3DPOOL_DEFAULT, 32},
+        // Colour texels of 8 bits a component are not packed.
+        {kArray | kBgr32, 8, D3DFMT_A8R8G8B8, false, kArray | kBgr32, D3DPOOL_DEFAULT, 32},
+        {kArray, 16, D3DFMT_A16B16G16R16, true, kArray | V_MONO16, D3DPOOL_DEFAULT, 64},
+        // The depth table has no row for four floats.
+        {kArray, 32 | V_FLOAT, D3DFMT_A32B32G32R32F, true, kArray | V_MONO32, D3DPOOL_DEFAULT, 0},
+        {kHostArray, 32, D3DFMT_A2R10G10B10, false, kHostArray, D3DPOOL_SYSTEMMEM, 32},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.attribute << " " << row.dataType);
+        const Surface surface = Make(row.attribute, 4, 3, row.dataType);
+        ASSERT_EQ(surface->GetStatus(), Ok);
+        EXPECT_EQ(Inside(surface).GetD3DFormat(), row.format);
+        EXPECT_EQ(Inside(surface).IsPackedMono(), row.packedMono);
+        EXPECT_EQ(surface->GetFormat(), row.described);
+        EXPECT_EQ(Inside(surface).GetDescription().Pool, row.pool);
+        EXPECT_EQ(surface->GetSizeBit(), row.bits);
+        EXPECT_TRUE(surface->IsHostAccessible());
+    }
+    // An array in video memory reaches the host through its lockable copy.
+    const Surface array = Make(kArray | kBgr32);
+    Paint(array, kLetters);
+    const Surface image = Painted(kVideo, kDots);
+    EXPECT_EQ(HeldCopy(array, image), Ok);
+    EXPECT_EQ(Picture(image), kLetters);
+    EXPECT_EQ(Make(V_DIRECTX | V_HOST_MEMORY)->GetStatus(), UnsupportedAttribute);
+}
+
+TEST_F(D3D9Surface, ATextureInVideoMemoryWithoutALockableCopyIsNotForTheHost) {
+    ComFault<&IDirect3DDevice9::CreateTexture>::Arm(Object().GetDevice(), E_OUTOFMEMORY, 1);
+    const Surface surface = Make(kVideo);
+    ASSERT_EQ(surface->GetStatus(), Ok);
+    EXPECT_FALSE(surface->IsHostAccessible());
+    EXPECT_EQ(Inside(surface).WaitLock(buffer_, Host, Read), LockFailed);
+    // The dynamic texture of the board's memory is.
+    EXPECT_TRUE(Make(kVideo | V_BOARD_VIDEO_MEMORY)->IsHostAccessible());
+}
+
 TEST_F(D3D9Surface, WritesCopiesAndReadsBack) {
     const Surface source = Painted(kVideo, kLetters);
     for (const SurfaceAttribute to : {kVideo, kSystem}) {
@@ -82,6 +206,137 @@ TEST_F(D3D9Surface, StretchesBetweenSurfacesInVideoMemory) {
     Paint(wide, "....");
     EXPECT_EQ(HeldCopy(narrow, wide, DisplayRect{0, 0, 2, 1}, DisplayRect{0, 0, 4, 1}), Ok);
     EXPECT_EQ(Picture(wide), "aabb");
+}
+
+TEST_F(D3D9Surface, AMappingTellsTheHostWhereThePixelsLie) {
+    Configure(L"AllocVideoSurfaceMappable", 1);
+    constexpr std::int64_t kPhysical = 0x70000;
+    sim::OverrideHostInquire(V_INTERNAL_HOST, V_ADDRESS_TO_PHYSICAL,
+                             [](void* address) { return *static_cast<std::int64_t*>(address) = kPhysical; });
+    sim::RecordHostControls(true);
+    // What the host was told of a surface since the last look.
+    auto told = [seen = std::map<std::int64_t, std::size_t>{}](std::int64_t type) mutable {
+        std::vector<std::int64_t> values;
+        for (const auto& control : sim::HostControlLog(type) | std::views::drop(seen[type]))
+            values.push_back(control.value);
+        seen[type] += values.size();
+        return values;
+    };
+    // Only a surface whose main copy lies in video memory has a physical address, and is unmapped at every unlock.
+    for (const SurfaceAttribute attribute : {kVideo, kSystem}) {
+        SCOPED_TRACE(testing::Message() << std::hex << attribute);
+        const bool inVideoMemory = attribute == kVideo;
+        const Surface surface = Make(attribute);
+        EXPECT_EQ(surface->IsUnmapOnUnlock(), inVideoMemory);
+        told(V_SURFACE_ADDRESS);
+        told(V_SURFACE_PHYSICAL_ADDRESS);
+        std::int64_t address = 0;
+        Holding(surface, Host, Read, [&] {
+            address = static_cast<std::int64_t>(surface->GetSurfaceAddress());
+            EXPECT_EQ(surface->GetPhysicalAddress(), inVideoMemory ? std::uint64_t{kPhysical} : 0u);
+        });
+        ASSERT_NE(address, 0);
+        EXPECT_THAT(told(V_SURFACE_ADDRESS), ElementsAre(address, 0));
+        const std::vector<std::int64_t> physical =
+            inVideoMemory ? std::vector{kPhysical, std::int64_t{0}} : std::vector{std::int64_t{0}};
+        EXPECT_EQ(told(V_SURFACE_PHYSICAL_ADDRESS), physical);
+        EXPECT_EQ(surface->GetSurfaceAddress(), 0u);
+        EXPECT_EQ(surface->GetPhysicalAddress(), 0u);
+    }
+}
+
+TEST_F(D3D9Surface, AMappingWithAnotherPitchIsRefused) {
+    const Surface surface = Painted(kVideo, kLetters);
+    const std::int64_t pitch = surface->GetPitch();
+    sim::RecordHostControls(true);
+    {
+        const WiderPitch wider(Inside(surface).GetD3DSurface());
+        EXPECT_EQ(Inside(surface).WaitLock(buffer_, Host, Read), Lost);
+    }
+    // The host never learns an address that it would read with the old pitch.
+    for (const auto& control : sim::HostControlLog(V_SURFACE_ADDRESS))
+        EXPECT_EQ(control.value, 0);
+    EXPECT_EQ(surface->GetPitch(), pitch);
+    EXPECT_EQ(surface->GetSurfaceAddress(), 0u);
+    EXPECT_EQ(Picture(surface), kLetters);
+}
+
+TEST_F(D3D9Surface, StretchesLinearlyWhenAsked) {
+    const Surface narrow = Make(kVideo, 2, 1);
+    Holding(narrow, Host, Write, [&] {
+        At(narrow, 0, 0) = 0xFF000000;
+        At(narrow, 1, 0) = 0xFFFFFFFF;
+    });
+    const Surface wide = Make(kVideo, 8, 1);
+    const CopyOptions linear = {.filter = CopyOptions::kLinearFilter};
+    EXPECT_EQ(HeldCopy(narrow, wide, DisplayRect{0, 0, 2, 1}, DisplayRect{0, 0, 8, 1}, linear), Ok);
+    Holding(wide, Host, Read, [&] {
+        // Between the two texels the colour runs from one to the other.
+        const std::uint32_t between = At(wide, 3, 0) & 0xFF;
+        EXPECT_GT(between, 0u);
+        EXPECT_LT(between, 0xFFu);
+        EXPECT_EQ(At(wide, 0, 0), 0xFF000000u);
+        EXPECT_EQ(At(wide, 7, 0), 0xFFFFFFFFu);
+    });
+}
+
+TEST_F(D3D9Surface, ASecondReadOfAnUnchangedSurfaceCopiesNothing) {
+    for (const SurfaceAttribute attribute : {kVideo, kVideo | V_NON_PAGED}) {
+        SCOPED_TRACE(testing::Message() << std::hex << attribute);
+        // Written by the host, then by the GPU.
+        const Surface surface = Painted(attribute, kDots);
+        const Surface destination = Make(kVideo);
+        {
+            const DeviceCopies copies = Copies();
+            EXPECT_EQ(HeldCopy(surface, destination), Ok);
+            EXPECT_EQ(copies.Made(), 2);
+        }
+        {
+            const DeviceCopies copies = Copies();
+            EXPECT_EQ(HeldCopy(surface, destination), Ok);
+            EXPECT_EQ(copies.Made(), 1);
+        }
+        EXPECT_EQ(HeldClear(surface, 'x'), Ok);
+        {
+            const DeviceCopies copies = Copies();
+            EXPECT_EQ(Picture(surface), "xxxx/xxxx/xxxx");
+            EXPECT_EQ(copies.Made(), 1);
+        }
+        const DeviceCopies copies = Copies();
+        EXPECT_EQ(Picture(surface), "xxxx/xxxx/xxxx");
+        EXPECT_EQ(copies.Made(), 0);
+    }
+}
+
+TEST_F(D3D9Surface, ARenderTargetIsHeldForTheGpuOrMappedForTheHost) {
+    constexpr SurfaceAttribute kWithTarget = kVideo | V_NON_PAGED;
+    // A hold of the render target for reading brings it up to date from the main copy.
+    const Surface surface = Painted(kWithTarget, kDots);
+    ASSERT_EQ(HeldClear(surface, 'x'), Ok);
+    Holding(surface, RenderTarget, Read, [] {});
+    {
+        const DeviceCopies copies = Copies();
+        EXPECT_EQ(Picture(surface), "xxxx/xxxx/xxxx");
+        EXPECT_EQ(copies.Made(), 0);
+    }
+
+    // The host writes into the mapped render target, and its unlock hands the image to the main copy.
+    Holding(surface, MappedRenderTarget, Write, [&] {
+        ASSERT_NE(surface->GetSurfaceAddress(), 0u);
+        At(surface, 1, 1) = 'Y' * kEveryByte;
+    });
+    EXPECT_EQ(surface->GetSurfaceAddress(), 0u);
+    const Surface destination = Make(kVideo);
+    {
+        const DeviceCopies copies = Copies();
+        EXPECT_EQ(HeldCopy(surface, destination), Ok);
+        EXPECT_EQ(copies.Made(), 1);
+    }
+    EXPECT_EQ(Picture(destination), "xxxx/xYxx/xxxx");
+
+    // Without a render target, a texture cannot be mapped as one.
+    const Surface texture = Make(kVideo);
+    EXPECT_EQ(Inside(texture).WaitLock(buffer_, MappedRenderTarget, Read), LockFailed);
 }
 
 TEST_F(D3D9Surface, ACopyThatTheDeviceCannotMakeSaysSo) {
@@ -159,6 +414,47 @@ TEST_F(D3D9Surface, OnlyTheRootReleasesAndRestoresTheResources) {
 
     part.reset();
     EXPECT_NE(Inside(surface).GetD3DSurface(), nullptr);
+    EXPECT_EQ(Picture(surface), kLetters);
+    EXPECT_EQ(HeldClear(surface, 'x', DisplayRect{0, 0, 1, 1}), Ok);
+    EXPECT_EQ(Picture(surface), "xbcd/efgh/ijkl");
+}
+
+/// On a plain device, which loses what lies in video memory when it is reset.
+class D3D9PlainSurface : public OpenD3D9Test {
+protected:
+    D3D9PlainSurface() {
+        // The installed board's key demands the extended interface.
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, (kBoardKey + L"\\DirureRA").c_str());
+        WriteSetting(L"DirectX", L"UseDirect3D9ExWhenAvailable", 0);
+        // The board service's channel would lie in video memory too.
+        Configure(L"UseBrv0DirureRAService", 0);
+    }
+    ~D3D9PlainSurface() override {
+        display_.reset();
+        CRegistryKey(RegistryRoot::ImagingBoard, L"DirureRA", true);
+        DestroyWindow(window_);
+    }
+
+    const HWND window_ =
+        CreateWindowW(L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+};
+
+TEST_F(D3D9PlainSurface, ARealLossIsRestoredWithThePixelsOfTheHost) {
+    ASSERT_EQ(Object().GetDeviceEx(), nullptr);
+    const Surface surface = Painted(kVideo, kLetters);
+    IDirect3DDevice9* const device = Object().GetDevice();
+    D3DPRESENT_PARAMETERS parameters = Object().GetPresentParameters();
+    parameters.hDeviceWindow = window_;
+    // A texture in video memory keeps the device from being reset, and is lost with it.
+    ASSERT_EQ(device->Reset(&parameters), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(surface->IsLost());
+    EXPECT_EQ(surface->ReleaseVideoMemResources(), Ok);
+    ASSERT_EQ(device->Reset(&parameters), S_OK);
+    EXPECT_TRUE(surface->IsLost());
+    EXPECT_EQ(surface->Restore(), Ok);
+    EXPECT_FALSE(surface->IsLost());
+
+    // The lockable copy in host memory kept the image, which goes to the GPU's new copy.
     EXPECT_EQ(Picture(surface), kLetters);
     EXPECT_EQ(HeldClear(surface, 'x', DisplayRect{0, 0, 1, 1}), Ok);
     EXPECT_EQ(Picture(surface), "xbcd/efgh/ijkl");
