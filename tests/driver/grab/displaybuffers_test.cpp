@@ -101,6 +101,24 @@ TEST_F(DisplayBuffers, AFrameInVideoMemoryIsOnlyStamped) {
     EXPECT_TRUE(Shows(buffer, frame));
 }
 
+TEST_F(DisplayBuffers, AFrameInVideoMemoryThatTheProcessCannotSeeIsToldAndNotStamped) {
+    ASSERT_TRUE(OpenSmall());
+    ASSERT_TRUE(Set(V_STAMP_TIME_IN_BUFFER, V_ENABLE));
+    const VYX_ID buffer = NewSurface();
+    ASSERT_TRUE(NoError()) << ErrorTexts();
+    sim::OverrideHostInquire(sim::kAnyHostObject, V_HOST_ADDRESS, [](void* address) {
+        *static_cast<void**>(address) = nullptr;
+        return 0;
+    });
+    testing::internal::CaptureStdout();
+    const bool grabbed = Grab(buffer);
+    const std::string told = testing::internal::GetCapturedStdout();
+    sim::OverrideHostInquire(sim::kAnyHostObject, V_HOST_ADDRESS, {});
+    EXPECT_TRUE(grabbed) << ErrorTexts();
+    EXPECT_EQ(told, "\n Vm buffer not locked");
+    EXPECT_TRUE(Shows(buffer, Pattern(kWidth, kHeight, 0)));
+}
+
 TEST_F(DisplayBuffers, AProcessTakesOnlySurfacesOfADisplayThatTheBoardDrives) {
     ASSERT_TRUE(OpenSmall());
     const VYX_ID buffer = NewSurface();
