@@ -11,6 +11,7 @@
 #include "driver/command/kernelrequest.h"
 #include "foundation/cwindowsversion.h"
 #include "host/constants.h"
+#include "host/owners.h"
 
 namespace {
 
@@ -46,7 +47,13 @@ void VDHwSpecSystem::Open(VDDriverThreadContext& thread) {
     SystemOpenRecord request;
     if (LocateBoard(request, error) && OpenKernelSystem(request, error, thread) && AllocSystemContext(error, thread) &&
         CheckFirmware(error, thread)) {
-        if (const HostId hostSystem = GetHostSystemId(); hostSystem != 0) {
+        // The board works without a host-memory system, and the next call that needs one asks for it again. So a
+        // failure to make it here is no failure of the allocation, and its host error must not pass for one.
+        const HostId hostSystem = [this] {
+            const HostErrorScope optional;
+            return GetHostSystemId();
+        }();
+        if (hostSystem != 0) {
             HostSystemControl(hostSystem, V_DEFAULT_PITCH_BYTE_MULTIPLE, kPitchMultiple);
         }
     }

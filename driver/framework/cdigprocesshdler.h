@@ -48,7 +48,7 @@ public:
                      std::uint64_t kernelContextId);
 
     /// False when its events could not be created.
-    bool IsValid() const { return doneEvent_ && periodEvent_ && workerStopEvent_; }
+    bool IsValid() const { return doneEvent_ && periodEvent_ && workerStopEvent_ && workerReadyEvent_; }
     /// Ends a run, frees the kernel context and refuses every later start.
     void Shutdown(VDDriverThreadContext& thread);
 
@@ -148,6 +148,7 @@ private:
     void JoinStoppedWorker();
     bool IsOnOwnThread() const;
     static std::uint32_t WorkerProc(void* handler);
+    VDDriverThreadContext* EnterWorker();
     static std::uint32_t GrabMonitorProc(void* handler);
     void WatchForStall(VDDriverThreadContext& thread);
     bool AbortStalledRun(std::int64_t grabbedBefore, std::int64_t timeoutMs, VDDriverThreadContext& thread);
@@ -197,4 +198,6 @@ private:
     std::atomic<DWORD> workerThreadId_ = 0;
     std::atomic<DWORD> monitorThreadId_ = 0;
     const UniqueHandle workerStopEvent_ = CreateManualResetEvent();
+    const UniqueHandle workerReadyEvent_ = CreateAutoResetEvent(); ///< Set once the worker knows whether it can watch.
+    std::atomic<bool> workerWatching_ = false;
 };

@@ -6,6 +6,7 @@
 #include "driver/framework/cdigprocesshdler.h"
 #include "driver/framework/vddevicesystem.h"
 #include "foundation/format.h"
+#include "foundation/scopeguard.h"
 #include "foundation/waittime.h"
 
 namespace {
@@ -35,8 +36,18 @@ bool CDigProcessHdler::StartWorker() {
     std::lock_guard guard(workerLock_);
     StopWorker();
     ResetEvent(workerStopEvent_.get());
+    workerWatching_ = false;
     worker_ = StartThread(WorkerProc, this);
-    return static_cast<bool>(worker_);
+    if (!worker_) {
+        return false;
+    }
+    // A worker without a context of its own ends at once, and the run would go unwatched.
+    WaitForSingleObject(workerReadyEvent_.get(), INFINITE);
+    if (!workerWatching_) {
+        JoinThread(worker_);
+        return false;
+    }
+    return true;
 }
 
 void CDigProcessHdler::StopWorker() {
@@ -76,7 +87,7 @@ std::uint32_t CDigProcessHdler::WorkerProc(void* handler) {
     self->workerThreadId_ = GetCurrentThreadId();
     self->Trace(TraceCode::Worker, {Tag("IN"), 0});
     try {
-        if (VDDriverThreadContext* thread = GetCallingThreadContext(self->system_.SystemNumber())) {
+        if (VDDriverThreadContext* thread = self->EnterWorker()) {
             self->WatchForStall(*thread);
         }
     } catch (...) {
@@ -87,6 +98,14 @@ std::uint32_t CDigProcessHdler::WorkerProc(void* handler) {
     self->Trace(TraceCode::Worker, {Tag("OUT"), 0});
     self->workerThreadId_ = 0;
     return 0;
+}
+
+/// Tells the thread that starts the worker whether the worker has a context, also when getting one throws.
+VDDriverThreadContext* CDigProcessHdler::EnterWorker() {
+    const ScopeGuard ready([this] { SetEvent(workerReadyEvent_.get()); });
+    VDDriverThreadContext* thread = GetCallingThreadContext(system_.SystemNumber());
+    workerWatching_ = thread != nullptr;
+    return thread;
 }
 
 void CDigProcessHdler::WatchForStall(VDDriverThreadContext& thread) {

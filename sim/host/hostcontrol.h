@@ -34,6 +34,15 @@ VYX_API std::int64_t DriverNumber(HostId object);
 VYX_API void FailHostAllocation(std::int64_t n, std::int64_t objectType = 0);
 /// Whether the failure asked for is still to come.
 VYX_API bool IsHostAllocationFailureArmed();
+
+/// The allocation that the failure asked for struck.
+struct StruckHostAllocation {
+    std::int64_t objectType = 0; ///< 0 while it has not struck.
+    DWORD threadId = 0;
+};
+
+/// Forgotten when the next failure is asked for.
+VYX_API StruckHostAllocation LastStruckHostAllocation();
 /// Adds a display whose frame buffer lies at a physical address, and returns its id.
 VYX_API HostId AddHostDisplay(std::uint64_t frameBufferAddress);
 /// Makes the devices of displays that are added later plain ones, as for a module that does without the extended

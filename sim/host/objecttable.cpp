@@ -21,6 +21,7 @@ struct AllocationFault {
     CriticalSection lock;
     std::int64_t countdown = 0;
     std::int64_t objectType = 0;
+    StruckHostAllocation struck;
 };
 
 } // namespace
@@ -66,6 +67,7 @@ bool AdmitAllocation(std::int64_t objectType) {
     const bool counts = fault.countdown > 0 && (fault.objectType == 0 || fault.objectType == objectType);
     if (!counts || --fault.countdown > 0)
         return true;
+    fault.struck = {objectType, GetCurrentThreadId()};
     Fail(V_ERROR_OUT_OF_RESOURCES, L"The host has no resources left for the object.");
     return false;
 }
@@ -86,12 +88,19 @@ void FailHostAllocation(std::int64_t n, std::int64_t objectType) {
     const std::lock_guard guard(fault.lock);
     fault.countdown = n;
     fault.objectType = objectType;
+    fault.struck = {};
 }
 
 bool IsHostAllocationFailureArmed() {
     auto& fault = ProcessWide<AllocationFault>();
     const std::lock_guard guard(fault.lock);
     return fault.countdown > 0;
+}
+
+StruckHostAllocation LastStruckHostAllocation() {
+    auto& fault = ProcessWide<AllocationFault>();
+    const std::lock_guard guard(fault.lock);
+    return fault.struck;
 }
 
 } // namespace sim

@@ -70,14 +70,31 @@ std::string DescribeThreads() {
     return text;
 }
 
+/// Our own modules: those that lie beside the test program.
+int CountOwnModules() {
+    std::wstring folder(MAX_PATH, L'\0');
+    folder.resize(GetModuleFileNameW(nullptr, folder.data(), MAX_PATH));
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetCurrentProcessId());
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry))
+        count += _wcsnicmp(entry.szExePath, folder.c_str(), folder.size()) == 0;
+    CloseHandle(snapshot);
+    return count;
+}
+
 } // namespace
 
 Footprint Footprint::Take() {
-    return {CountHandles(), DescribeThreads(), sim::LiveHostObjects().size(), sim::DescribeLiveObjects()};
+    const int events = CountEvents();
+    return {CountHandles() - events, events, DescribeThreads(), sim::LiveHostObjects().size(),
+            sim::DescribeLiveObjects()};
 }
 
 std::ostream& operator<<(std::ostream& out, const Footprint& footprint) {
-    return out << footprint.handles << " handles, "
+    return out << footprint.handles << " handles and " << footprint.events << " events, "
                << "threads \"" << footprint.threads << "\", " << footprint.hostObjects
                << " host objects, kernel objects \"" << footprint.kernelObjects << '"';
 }
@@ -86,6 +103,8 @@ Outcome ModuleLife::Run() {
     Outcome outcome;
     for (const auto& [name, step] : Steps()) {
         const std::optional<bool> allocated = step();
+        if (outcome.struckStep.empty() && struck_())
+            outcome.struckStep = name;
         outcome.error = sim::PendingHostError();
         if (outcome.error.code != 0 || allocated == false) {
             outcome.failedStep = name;
@@ -186,6 +205,11 @@ Life::Life() {
 void Life::SetUp() {
     dcf_ = folder_.Write("input.dcf", kDcf).wstring();
     ASSERT_EQ(RunLife().failedStep, "") << Texts();
+    {
+        // The first trace that a thread keeps starts a thread of the test framework, which watches for the end of the
+        // keeping thread and holds a handle to it until then.
+        SCOPED_TRACE("baseline");
+    }
     baseline_ = Footprint::Take();
     std::cout << "Baseline: " << baseline_ << '\n';
 }
@@ -195,16 +219,21 @@ std::string Life::Texts() {
     return {texts.begin(), texts.end()};
 }
 
-bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm, const std::function<bool()>& struck) {
+bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm, const std::function<bool()>& struck,
+                    const Tolerance& tolerance) {
     SCOPED_TRACE(fault);
     arm();
-    const Outcome outcome = RunLife();
+    const Outcome outcome = RunLife(struck);
     if (!struck())
         return false;
-    std::cout << fault << ": " << (outcome.failedStep.empty() ? "nothing" : outcome.failedStep) << " failed with "
-              << outcome.error.code << '/' << outcome.error.subCodes[0] << '\n';
-    EXPECT_NE(outcome.failedStep, "") << "The failure was reported as success.";
-    EXPECT_NE(outcome.error.code, 0) << "in " << outcome.failedStep;
+    const std::string tolerated = outcome.failedStep.empty() && tolerance ? tolerance(outcome) : std::string();
+    std::cout << fault << " in " << outcome.struckStep << ": "
+              << (outcome.failedStep.empty() ? "nothing" : outcome.failedStep) << " failed with " << outcome.error.code
+              << '/' << outcome.error.subCodes[0] << (tolerated.empty() ? "" : ", as meant: " + tolerated) << '\n';
+    if (tolerated.empty()) {
+        EXPECT_NE(outcome.failedStep, "") << "The failure was reported as success.";
+        EXPECT_NE(outcome.error.code, 0) << "in " << outcome.failedStep;
+    }
     EXPECT_TRUE(outcome.allocationMatchesError) << "in " << outcome.failedStep;
     EXPECT_EQ(Settle(), baseline_) << "after a failure in " << outcome.failedStep;
     const Outcome retry = RunLife();
@@ -213,11 +242,23 @@ bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm, 
     return true;
 }
 
-Footprint Life::Settle() const {
+Footprint Life::Settle() {
+    const auto lateEvents = [this](const Footprint& footprint) {
+        Footprint withBaselineEvents = footprint;
+        withBaselineEvents.events = baseline_.events;
+        const int late = footprint.events - baseline_.events;
+        return withBaselineEvents == baseline_ && late > 0 && lateRuntimeEvents_ + late <= CountOwnModules() ? late : 0;
+    };
     Footprint footprint = Footprint::Take();
     for (const auto deadline = GetTickCount64() + kSettlePatienceMs;
-         footprint != baseline_ && GetTickCount64() < deadline; footprint = Footprint::Take())
+         footprint != baseline_ && lateEvents(footprint) == 0 && GetTickCount64() < deadline;
+         footprint = Footprint::Take())
         std::this_thread::yield();
+    if (const int late = lateEvents(footprint)) {
+        lateRuntimeEvents_ += late;
+        baseline_.events = footprint.events;
+        std::cout << "The baseline takes in " << late << " late event(s) of the thread runtimes.\n";
+    }
     return footprint;
 }
 

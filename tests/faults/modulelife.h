@@ -17,7 +17,8 @@ namespace test {
 
 /// What the process holds between lives.
 struct Footprint {
-    int handles = 0;
+    int handles = 0; ///< Events apart.
+    int events = 0;
     std::string threads;
     std::size_t hostObjects = 0;
     std::string kernelObjects;
@@ -31,6 +32,7 @@ struct Footprint {
 /// How a life ended.
 struct Outcome {
     std::string failedStep; ///< Empty when every step succeeded.
+    std::string struckStep; ///< The step during which the fault struck; empty when it did not.
     sim::HostError error;
     bool allocationMatchesError = true; ///< An allocation gave an id exactly when it reported no error.
 };
@@ -38,7 +40,8 @@ struct Outcome {
 /// The objects of one life. Each step is one application call, and the life stops at the first that reports an error.
 class ModuleLife {
 public:
-    explicit ModuleLife(std::wstring dcf) : dcf_(std::move(dcf)) {}
+    /// `struck` tells whether the fault of the life has struck by now.
+    ModuleLife(std::wstring dcf, std::function<bool()> struck) : dcf_(std::move(dcf)), struck_(std::move(struck)) {}
 
     Outcome Run();
 
@@ -52,6 +55,7 @@ private:
     void Free();
 
     const std::wstring dcf_;
+    const std::function<bool()> struck_;
     VyxSystem system_;
     VyxDigitizer digitizer_;
     std::vector<VyxBuffer> buffers_;
@@ -71,20 +75,29 @@ protected:
 
     void SetUp() override;
 
-    Outcome RunLife() const { return ModuleLife(dcf_).Run(); }
+    Outcome RunLife(const std::function<bool()>& struck = [] { return false; }) const {
+        return ModuleLife(dcf_, struck).Run();
+    }
 
     static std::string Texts();
 
+    /// Why a life that a fault struck may still succeed; empty when it must fail.
+    using Tolerance = std::function<std::string(const Outcome&)>;
+
     /// Runs one life under a fault that `arm` sets, and then a clean one. False when the fault did not strike.
-    bool FailOnce(const std::string& fault, const std::function<void()>& arm, const std::function<bool()>& struck);
+    bool FailOnce(const std::string& fault, const std::function<void()>& arm, const std::function<bool()>& struck,
+                  const Tolerance& tolerance = {});
 
     /// The footprint once it is back at the baseline, or at the end of the patience. Host threads that have been freed
     /// end on their own, and nothing tells when.
-    Footprint Settle() const;
+    Footprint Settle();
 
     TempFolder folder_;
     std::wstring dcf_;
     Footprint baseline_;
+    /// Each of our modules links a thread runtime of its own, whose lock of the thread list makes an event the first
+    /// time two threads meet on it, and keeps it to the end of the process. The baseline takes in one per module.
+    int lateRuntimeEvents_ = 0;
 };
 
 } // namespace test

@@ -10,9 +10,10 @@
 #include "foundation/uniquehandle.h"
 
 namespace test {
+namespace {
 
 // GetProcessHandleCount always answers 0 under Wine.
-int CountHandles() {
+std::vector<SYSTEM_HANDLE_ENTRY> OwnHandles() {
     const auto query =
         FindExport<decltype(NtQuerySystemInformation)>(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation");
     std::vector<std::byte> buffer(16 << 20);
@@ -20,8 +21,36 @@ int CountHandles() {
         throw std::runtime_error("The handles cannot be listed.");
     }
     const auto& list = *reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(buffer.data());
-    const SYSTEM_HANDLE_ENTRY* entries = list.Handle;
-    return std::ranges::count(entries, entries + list.Count, GetCurrentProcessId(), &SYSTEM_HANDLE_ENTRY::OwnerPid);
+    std::vector<SYSTEM_HANDLE_ENTRY> own;
+    std::ranges::copy_if(list.Handle, list.Handle + list.Count, std::back_inserter(own),
+                         [](const SYSTEM_HANDLE_ENTRY& entry) { return entry.OwnerPid == GetCurrentProcessId(); });
+    return own;
+}
+
+/// The kernel numbers its object types, and tells the number with each handle.
+BYTE EventObjectType() {
+    static const BYTE type = [] {
+        const UniqueHandle event = CreateManualResetEvent();
+        const auto value = static_cast<USHORT>(reinterpret_cast<std::uintptr_t>(event.get()));
+        const std::vector<SYSTEM_HANDLE_ENTRY> own = OwnHandles();
+        const auto found = std::ranges::find(own, value, &SYSTEM_HANDLE_ENTRY::HandleValue);
+        if (found == own.end()) {
+            throw std::runtime_error("The type of an event cannot be told.");
+        }
+        return found->ObjectType;
+    }();
+    return type;
+}
+
+} // namespace
+
+int CountHandles() {
+    return static_cast<int>(OwnHandles().size());
+}
+
+int CountEvents() {
+    const BYTE eventType = EventObjectType();
+    return static_cast<int>(std::ranges::count(OwnHandles(), eventType, &SYSTEM_HANDLE_ENTRY::ObjectType));
 }
 
 } // namespace test
