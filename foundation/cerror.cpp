@@ -18,17 +18,21 @@ void CError::SetError(ErrorId error) {
     state_.errorSet = 1;
 }
 
+void MergeErrorBlock(ErrorBlock& target, const ErrorBlock& source) {
+    if (target.errorSet == 0) {
+        target.errorCode = source.errorCode;
+        target.subCode = source.subCode;
+        target.errorSet = source.errorSet;
+        target.quiet = source.quiet;
+    }
+    if (target.warningSet == 0) {
+        target.warningCode = source.warningCode;
+        target.warningSet = source.warningSet;
+    }
+}
+
 void CError::Merge(const ErrorBlock& source) {
-    if (!HasError()) {
-        state_.errorCode = source.errorCode;
-        state_.subCode = source.subCode;
-        state_.errorSet = source.errorSet;
-        state_.quiet = source.quiet;
-    }
-    if (!HasWarning()) {
-        state_.warningCode = source.warningCode;
-        state_.warningSet = source.warningSet;
-    }
+    MergeErrorBlock(state_, source);
 }
 
 ErrorBlock CError::ToBlock() const {

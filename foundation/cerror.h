@@ -4,6 +4,9 @@
 #include "foundation/errorblock.h"
 #include "foundation/errorid.h"
 
+/// Takes over the error and the warning of `source` into `target`, each unless `target` holds one already.
+void MergeErrorBlock(ErrorBlock& target, const ErrorBlock& source);
+
 /// Keeps the first error and the first warning of an operation, and ignores later ones. It is passed down call chains,
 /// returned, and thrown. One thread uses it at a time.
 class CError : public CLogProvider {

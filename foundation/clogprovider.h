@@ -30,10 +30,13 @@ public:
         : identity_(Field(device, kDeviceBits) | Field(kind.layer, kLayerBits) << kDeviceBits |
                     Field(kind.object, kObjectBits) << (kDeviceBits + kLayerBits) |
                     Field(instance, kInstanceBits) << (kDeviceBits + kLayerBits + kObjectBits)) {}
-    CLogProvider(const CLogProvider& other) : identity_(other.identity_), sequence_(other.Words().sequence) {}
+    CLogProvider(const CLogProvider& other)
+        : identity_(other.identity_), sequence_(other.Words().sequence), word3_(other.word3_), word4_(other.word4_) {}
     CLogProvider& operator=(const CLogProvider& other) {
         identity_ = other.identity_;
         sequence_.store(other.Words().sequence, std::memory_order_relaxed);
+        word3_ = other.word3_;
+        word4_ = other.word4_;
         return *this;
     }
     virtual ~CLogProvider() = default;
@@ -41,7 +44,7 @@ public:
     /// Takes the next number from the process-wide counter, and returns it. The sequence is never 0 afterwards.
     std::uint32_t NextSequence();
 
-    ProviderWords Words() const { return {identity_, sequence_.load(std::memory_order_relaxed)}; }
+    ProviderWords Words() const { return {identity_, sequence_.load(std::memory_order_relaxed), word3_, word4_}; }
 
     static constexpr int kSequenceBits = 20;
 
@@ -57,4 +60,7 @@ private:
 
     std::uint32_t identity_;
     std::atomic<std::uint32_t> sequence_ = 0;
+    // Zero in every provider of the module. Only the kernel driver writes them, in the error blocks of its replies.
+    std::uint32_t word3_ = 0;
+    std::uint32_t word4_ = 0;
 };

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "driver/command/commandargs.h"
 #include "driver/command/hostbufferinfo.h"
 #include "driver/command/vddevicedriver.h"
 #include "driver/framework/vdbasesystem.h"
+#include "host/bufferdescriptor.h"
 #include "host/calls.h"
 #include "host/constants.h"
 
@@ -34,19 +36,30 @@ TransferRegion RegionAt(const CommandArgs& args, std::size_t slot) {
             args.GetValue(slot + 4)};
 }
 
-/// The host passes a list of addresses, or one value that stands for all. The system always gets four entries.
+/// How many entries the caller's address list has: one that stands for all bands, or one per band. A list that the
+/// block describes as an array holds no more than its count.
+std::int64_t CallerAddressCount(const CommandArgs& args, std::int64_t attributes, std::int64_t initFlags) {
+    constexpr std::int64_t kCompressedImage = V_COMPRESS | V_IMAGE;
+    const bool single = (initFlags & V_SINGLE_ADDRESS) != 0 || (attributes & V_PACKED) != 0 ||
+                        (attributes & kCompressedImage) == kCompressedImage;
+    std::int64_t count = single ? 1 : args.GetValue(1);
+    if ((args.GetType(8) & param_type::kArray) != 0) {
+        count = std::min(count, args.Block().params[8].count);
+    }
+    return std::max<std::int64_t>(count, 0);
+}
+
+/// The host passes a list of addresses, or one value that stands for all. The system reads up to one address per band
+/// of its first four, so the list that it gets never holds fewer entries; those that the caller did not give are 0.
 std::int64_t ForwardBufferAlloc(VDBaseSystem& system, const CommandArgs& args, Thread& thread) {
-    const std::int64_t bandCount = args.GetValue(1);
     const std::int64_t attributes = args.GetValue(5);
     const std::int64_t initFlags = args.GetValue(6);
     const auto* addresses = args.GetPointer<const std::uint64_t>(8);
 
-    std::array<std::uint64_t, 4> list{};
+    std::vector<std::uint64_t> list;
     if (addresses != nullptr && (initFlags & V_KEEP_ADDRESS_LIST) == 0) {
-        constexpr std::int64_t kCompressedImage = V_COMPRESS | V_IMAGE;
-        const bool single = (initFlags & V_SINGLE_ADDRESS) != 0 || (attributes & V_PACKED) != 0 ||
-                            (attributes & kCompressedImage) == kCompressedImage;
-        const std::int64_t count = single ? 1 : std::clamp<std::int64_t>(bandCount, 0, std::ssize(list));
+        const std::int64_t count = CallerAddressCount(args, attributes, initFlags);
+        list.resize(std::max<std::size_t>(count, kMaxBands));
         if ((initFlags & V_NAMED_BUFFER) != 0) {
             std::fill_n(list.begin(), count, args.GetValue(8));
         } else {
@@ -54,9 +67,9 @@ std::int64_t ForwardBufferAlloc(VDBaseSystem& system, const CommandArgs& args, T
         }
         addresses = list.data();
     }
-    return system.BufferAlloc(bandCount, args.GetValue(2), args.GetValue(3), args.GetValue(4), attributes, initFlags,
-                              args.GetValue(7), addresses, reinterpret_cast<std::int64_t*>(args.GetDriverValue(9)),
-                              thread);
+    return system.BufferAlloc(args.GetValue(1), args.GetValue(2), args.GetValue(3), args.GetValue(4), attributes,
+                              initFlags, args.GetValue(7), addresses,
+                              reinterpret_cast<std::int64_t*>(args.GetDriverValue(9)), thread);
 }
 
 std::int64_t ForwardDigitizerAlloc(VDBaseSystem& system, const CommandArgs& args, Thread& thread) {

@@ -127,26 +127,35 @@ void CHookThread::Run() {
 
 CHookThread::Outcome CHookThread::ServeEvents() {
     while (WaitForCompletion()) {
+        // Only a wait that ended in failure has lost its event; one that still reads as pending is served as it is.
         DWORD byteCount = 0;
-        if (kernelHoldsRequest_ && !GetOverlappedResult(Device(), &overlapped_, &byteCount, FALSE)) {
+        if (kernelHoldsRequest_ && !GetOverlappedResult(Device(), &overlapped_, &byteCount, FALSE) &&
+            GetLastError() != ERROR_IO_PENDING) {
             return Outcome::Dropped;
         }
         kernelHoldsRequest_ = false;
         Trace(provider_, HookTrace::Woken);
+        TakeOverRequest();
         if (request_.hookType == kKernelHookReturnFromSleep) {
             return Outcome::ReturnedFromSleep;
         }
 
         // The wait is armed again first, so that an event that occurs during the handler is not lost.
-        const HOOK_ELEMENT_INFO event = request_.event;
         const bool armed = ArmEventWait();
-        Deliver(event);
+        Deliver(served_.event);
         if (!armed) {
             return Outcome::Dropped;
         }
     }
     Trace(provider_, HookTrace::Woken);
     return Outcome::Stopped;
+}
+
+void CHookThread::TakeOverRequest() {
+    const ErrorBlock kept = served_.error;
+    served_ = request_;
+    served_.error = kept;
+    MergeErrorBlock(served_.error, request_.error);
 }
 
 /// Returns false when the thread is to stop.

@@ -50,6 +50,8 @@ private:
 
     void Run();
     Outcome ServeEvents();
+    /// Copies the completed request into the one that is served, which keeps the first error and warning of all.
+    void TakeOverRequest();
     bool WaitForCompletion();
     void Deliver(const HOOK_ELEMENT_INFO& event);
     bool ArmEventWait();
@@ -72,6 +74,7 @@ private:
     UniqueHandle completionEvent_;
 
     EventWaitRecord request_;
+    EventWaitRecord served_; ///< The request as it last completed; the handler runs on its event.
     mutable OVERLAPPED overlapped_{};
     bool listensToKernel_ = false;
     bool kernelHoldsRequest_ = false;

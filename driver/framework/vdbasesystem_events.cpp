@@ -43,11 +43,16 @@ std::int64_t FinishWait(const Record& record, std::span<const HANDLE> events, bo
     return IsSynchronize(waitWord) ? V_DISABLE : state;
 }
 
-void FreeKernelEvent(const KernelDeviceHeader& header, const CEventInfo& event, VDDriverThreadContext& thread) {
+/// The kernel driver holds the event's handle from the allocation on, and hands it back to be closed.
+void FreeKernelEvent(const KernelDeviceHeader& header, CEventInfo& event, VDDriverThreadContext& thread) {
     ThreadFreeRecord record;
     record.contextId = thread.KernelContextId();
     record.eventId = event.kernelEventId;
     KernelRequest::ThreadFree(header, record, thread);
+    const UniqueHandle handedBack(record.eventHandle);
+    if (handedBack.get() == event.handle.get()) {
+        event.handle.release();
+    }
 }
 
 } // namespace

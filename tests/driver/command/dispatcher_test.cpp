@@ -130,6 +130,9 @@ TEST_F(Dispatcher, ReachesNoSystemByANumberThatNamesNone) {
         EXPECT_EQ(Send(Command(SystemControl, number)), 0xFFFF) << number;
         EXPECT_EQ(Send(Command(SystemFree, number)), 0xFFFF) << number;
     }
+    for (const Int number : {1LL, 2LL}) {
+        EXPECT_EQ(Send(Command(CommandCode{0x0238}, number)), 0xFFFF) << "0x0238 serves no system, " << number;
+    }
     Thread* address = nullptr;
     EXPECT_EQ(Send(Command(SystemInquire, 9).Integers(0, V_THREAD_CONTEXT_ADDRESS).Pointer(&address)), 1);
     EXPECT_EQ(address, driver.GetThreadContext(0));
@@ -228,30 +231,38 @@ TEST_F(Dispatcher, GrabsIntoTheImageOfAProbedContainer) {
     }
 }
 
-TEST_F(Dispatcher, HandsABufferAllocationFourAddresses) {
+TEST_F(Dispatcher, HandsABufferAllocationAnAddressForEachBand) {
     const std::uint64_t list[] = {11, 12, 13, 14, 15};
     const auto self = static_cast<std::uint64_t>(AddressValue(list));
+    constexpr Int kPlainPointer = -1;
     const struct {
-        Int bands, attributes, initFlags;
+        Int bands, attributes, initFlags, arrayCount;
         std::vector<std::uint64_t> expected;
     } cases[] = {
-        {3, V_IMAGE, 0, {11, 12, 13, 0}},
-        {5, V_IMAGE, 0, {11, 12, 13, 14}},
-        {-1, V_IMAGE, 0, {0, 0, 0, 0}},
-        {3, V_PACKED, 0, {11, 0, 0, 0}},
-        {3, V_IMAGE | V_COMPRESS, 0, {11, 0, 0, 0}},
-        {3, V_IMAGE, V_SINGLE_ADDRESS, {11, 0, 0, 0}},
-        {3, V_IMAGE, V_NAMED_BUFFER, {self, self, self, 0}},
-        {1, V_IMAGE, V_KEEP_ADDRESS_LIST, {11, 12, 13, 14}},
+        {3, V_IMAGE, 0, kPlainPointer, {11, 12, 13, 0}},
+        {5, V_IMAGE, 0, kPlainPointer, {11, 12, 13, 14, 15}},
+        {-1, V_IMAGE, 0, kPlainPointer, {0, 0, 0, 0}},
+        {3, V_PACKED, 0, kPlainPointer, {11, 0, 0, 0}},
+        {3, V_IMAGE | V_COMPRESS, 0, kPlainPointer, {11, 0, 0, 0}},
+        {3, V_IMAGE, V_SINGLE_ADDRESS, kPlainPointer, {11, 0, 0, 0}},
+        {5, V_IMAGE, V_NAMED_BUFFER, kPlainPointer, {self, self, self, self, self}},
+        {1, V_IMAGE, V_KEEP_ADDRESS_LIST, kPlainPointer, {11, 12, 13, 14, 15}},
+        {3, V_IMAGE, 0, 2, {11, 12, 0, 0}},
     };
-    for (const auto& [bands, attributes, initFlags, expected] : cases) {
+    for (const auto& [bands, attributes, initFlags, arrayCount, expected] : cases) {
         std::vector<std::uint64_t> received;
         EXPECT_CALL(*system, BufferAlloc).WillOnce(WithArg<7>([&](const std::uint64_t* addresses) {
-            received.assign(addresses, addresses + 4);
+            received.assign(addresses, addresses + expected.size());
             return kSuccess;
         }));
-        Send(Command(BufferAlloc).Object(0, 1).Integers(bands, 8, 8, 8, attributes, initFlags, 0).Pointer(list));
-        EXPECT_EQ(received, expected);
+        Command command = Command(BufferAlloc).Object(0, 1).Integers(bands, 8, 8, 8, attributes, initFlags, 0);
+        if (arrayCount == kPlainPointer) {
+            command.Pointer(list);
+        } else {
+            command.Array(param_type::kUInt64, list, arrayCount);
+        }
+        Send(std::move(command));
+        EXPECT_EQ(received, expected) << bands << " bands, init flags " << initFlags;
     }
 }
 

@@ -30,6 +30,7 @@ public:
         return kSuccess;
     }
 
+    using VDDeviceSystem::InsertBuffer;
     using VDDeviceSystem::QueueGrabBuffer;
 
     bool FillGrabDescriptor(VDDigitizerInfo&, std::int64_t, std::uint64_t, GrabRecord&) override { return false; }

@@ -162,6 +162,68 @@ TEST_F(UserHook, AStoppedThreadAwaitsTheCancellationOfItsWait) {
     SlowCancellation::awaiting.reset();
 }
 
+/// A kernel driver whose waits the test completes, and whose next completion may read as failed.
+struct ScriptedCompletion {
+    static constexpr ULONG_PTR kStatusCancelled = 0xC0000120;
+
+    static BOOL WINAPI DeviceIoControl(HANDLE, DWORD, void*, DWORD, void*, DWORD, DWORD*, OVERLAPPED* overlapped) {
+        std::atomic_ref(overlapped->Internal) = STATUS_PENDING;
+        ResetEvent(overlapped->hEvent);
+        pending = overlapped;
+        SetLastError(ERROR_IO_PENDING);
+        return FALSE;
+    }
+    static BOOL WINAPI CancelIo(HANDLE) {
+        Complete(kStatusCancelled);
+        return TRUE;
+    }
+    static BOOL WINAPI GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* byteCount, BOOL wait) {
+        if (const DWORD error = failure.exchange(ERROR_SUCCESS); !wait && error != ERROR_SUCCESS) {
+            SetLastError(error);
+            return FALSE;
+        }
+        static const auto real = reinterpret_cast<decltype(&::GetOverlappedResult)>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetOverlappedResult")));
+        return real(file, overlapped, byteCount, wait);
+    }
+
+    static void Complete(ULONG_PTR status = 0) {
+        if (OVERLAPPED* const overlapped = pending.exchange(nullptr)) {
+            std::atomic_ref(overlapped->Internal) = status;
+            SetEvent(overlapped->hEvent);
+        }
+    }
+
+    static inline std::atomic<OVERLAPPED*> pending = nullptr;
+    static inline std::atomic<DWORD> failure = ERROR_SUCCESS;
+};
+
+TEST_F(UserHook, OnlyAWaitThatEndsInFailureDropsItsEvent) {
+    const sim::ScopedRedirect requests("DeviceIoControl", &ScriptedCompletion::DeviceIoControl);
+    const sim::ScopedRedirect cancels("CancelIo", &ScriptedCompletion::CancelIo);
+    const sim::ScopedRedirect results("GetOverlappedResult", &ScriptedCompletion::GetOverlappedResult);
+
+    // Still pending: served as it is, and the thread goes on.
+    const auto handler = std::make_shared<RecordingHandler>();
+    ASSERT_TRUE(Start(kKernelHookGrabStart, handler));
+    ScriptedCompletion::failure = ERROR_IO_PENDING;
+    ScriptedCompletion::Complete();
+    EXPECT_TRUE(handler->WasCalled());
+    ScriptedCompletion::Complete();
+    EXPECT_TRUE(handler->WasCalled());
+    EXPECT_TRUE(hooks_.StopHookThread(kKernelHookGrabStart));
+    EXPECT_THAT(sim::HostErrorReports(), testing::IsEmpty());
+
+    // Failed: the event is lost, which the host hears of, and the thread ends.
+    ASSERT_TRUE(Start(kKernelHookGrabStart, handler));
+    ScriptedCompletion::failure = ERROR_GEN_FAILURE;
+    ScriptedCompletion::Complete();
+    ASSERT_TRUE(sim::WaitForHostErrorReports(1, kPatienceMs));
+    EXPECT_EQ(sim::HostErrorReports()[0].code, errors::DroppedInterrupt.code);
+    EXPECT_TRUE(hooks_.StopHookThread(kKernelHookGrabStart));
+    EXPECT_FALSE(handler->WasCalled(0));
+}
+
 TEST_F(UserHook, AThreadTellsThatItIsAHookThread) {
     const auto handler = std::make_shared<RecordingHandler>();
     std::array<bool, 3> inHook{};

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "driver/framework/cbufmodifiedhook.h"
 #include "driver/framework/continuousgrablibrary.h"
 #include "driver/kernel/threadrecords.h"
 #include "foundation/clog.h"
@@ -278,6 +279,84 @@ TEST_F(DeviceSystem, QueuesNoGrabForABufferWhoseRootIsGone) {
     system_.QueueGrabBuffer(nullptr, orphan, 1, 1, {}, {}, thread_);
     EXPECT_THAT(KernelLog::Requests(), testing::IsEmpty());
     EXPECT_EQ(TakeError(), ErrorId{});
+}
+
+TEST_F(DeviceSystem, DropsAFinishedBufferThatTheHostIsNotToHearOfUnlessTheDigitizerSaysOtherwise) {
+    const VyxBuffer image = AllocImage(V_DEFAULT_HOST, 8, 8);
+    int hookCalls = 0;
+    const HostHookFunction hook = [](std::int64_t, HostId, void* calls) -> std::int64_t {
+        ++*static_cast<int*>(calls);
+        return 0;
+    };
+    VbufHook(image, V_MODIFIED_BUFFER, hook, &hookCalls);
+    const auto buffer = std::make_shared<VDBufferInfo>(&system_);
+    HOOK_ELEMENT_INFO event;
+    event.hostBufferId = image;
+    event.sizeX = 8;
+    event.sizeY = 8;
+    event.digitizerIndex = digitizer_.GetProperty01();
+    event.bufferNumber = system_.InsertBuffer(buffer);
+
+    const struct {
+        std::int64_t control4372;
+        bool hostHears, dropped;
+    } cases[] = {{V_DISABLE, false, true}, {V_ENABLE, false, false}, {V_DISABLE, true, false}};
+    for (const auto& [control4372, hostHears, dropped] : cases) {
+        SCOPED_TRACE(testing::Message() << control4372 << ", " << hostHears);
+        const std::size_t drops = sim::HostControlLog(V_GRAB_STATE).size();
+        hookCalls = 0;
+        digitizer_.control4372 = control4372;
+        buffer->SetFlag(hostHears);
+        CBufModifiedHook::OnModified(system_, 0, event);
+        EXPECT_EQ(sim::HostControlLog(V_GRAB_STATE).size() - drops, dropped ? 1U : 0U);
+        EXPECT_EQ(hookCalls, dropped ? 0 : 1);
+    }
+    EXPECT_EQ(sim::HostControlLog(V_GRAB_STATE).front().value, V_GRAB_DROPPED);
+}
+
+/// A kernel driver that serves event objects only. On free it hands back the handle it was given, or one of its own.
+struct EventKernel {
+    static BOOL WINAPI DeviceIoControl(HANDLE, DWORD code, void* record, DWORD, void*, DWORD size, DWORD* returned,
+                                       OVERLAPPED*) {
+        if (code == IOCTL_THREAD_ALLOC) {
+            auto& alloc = *static_cast<ThreadAllocRecord*>(record);
+            given = alloc.eventHandle;
+            handedBack = given;
+            if (handsBackItsOwn) {
+                DuplicateHandle(GetCurrentProcess(), given, GetCurrentProcess(), &handedBack, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS);
+            }
+            alloc.eventId = 1;
+        } else if (code == IOCTL_THREAD_FREE) {
+            static_cast<ThreadFreeRecord*>(record)->eventHandle = handedBack;
+        }
+        *returned = size;
+        return TRUE;
+    }
+
+    static inline bool handsBackItsOwn = false;
+    static inline HANDLE given = nullptr;
+    static inline HANDLE handedBack = nullptr;
+};
+
+TEST_F(DeviceSystem, ClosesTheHandleThatTheKernelHandsBackForAFreedEvent) {
+    const sim::ScopedRedirect requests("DeviceIoControl", &EventKernel::DeviceIoControl);
+    const auto isOpen = [](HANDLE handle) {
+        DWORD flags = 0;
+        return GetHandleInformation(handle, &flags) != FALSE;
+    };
+    for (const bool itsOwn : {false, true}) {
+        SCOPED_TRACE(itsOwn);
+        EventKernel::handsBackItsOwn = itsOwn;
+        std::int64_t event = 0;
+        system_.ThreadAlloc(V_EVENT, 0, V_DEFAULT, &event, thread_);
+        ASSERT_NE(event, 0);
+        ASSERT_TRUE(isOpen(EventKernel::handedBack));
+        system_.ThreadFree(event, thread_);
+        EXPECT_EQ(TakeError(), ErrorId{});
+        EXPECT_FALSE(isOpen(EventKernel::handedBack));
+        EXPECT_FALSE(isOpen(EventKernel::given));
+    }
 }
 
 TEST_F(DeviceSystem, EndsAContinuousGrabByItselfWhenItsTriggerLeadsBackToSoftware) {
