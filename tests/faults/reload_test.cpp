@@ -4,6 +4,7 @@
 #include "sim/board/control.h"
 #include "tests/driver/grab/grabfixture.h"
 #include "tests/faults/smallinput.h"
+#include "tests/support/handlecount.h"
 
 #include <windows.h>
 
@@ -71,19 +72,18 @@ protected:
     const std::wstring dataFormat_ = WriteSmallInputDcf(folder_);
 };
 
-TEST_F(Reload, EachLifeGivesBackItsThreads) {
+TEST_F(Reload, EachLifeGivesBackItsThreadsAndHandles) {
     // The first lives load what stays loaded, such as the system's own libraries.
     constexpr int kWarmUps = 2;
     constexpr int kLives = 10;
     for (int life = 0; life < kWarmUps; ++life)
         ASSERT_NO_FATAL_FAILURE(Live());
-    // Handles are not compared: the thread library linked into the module keeps a thread handle and an event for each
-    // thread that first ran one of its function-local static initialisers, and the record of a thread that outlives
-    // the module is never released, so every life of the module costs the loading thread two handles.
     const std::set<DWORD> threads = ThreadIds();
+    const int handles = CountHandles();
     for (int life = 0; life < kLives; ++life)
         ASSERT_NO_FATAL_FAILURE(Live());
     EXPECT_TRUE(NoThreadsBut(threads));
+    EXPECT_EQ(CountHandles(), handles);
 }
 
 using ReloadDeathTest = Reload;
