@@ -4,6 +4,7 @@
 #include "sim/board/control.h"
 #include "tests/driver/grab/grabfixture.h"
 #include "tests/faults/smallinput.h"
+#include "tests/support/handlecount.h"
 
 #include <windows.h>
 
@@ -41,6 +42,14 @@ testing::AssertionResult NoThreadsBut(const std::set<DWORD>& kept) {
     return testing::AssertionSuccess();
 }
 
+/// The thread-local storage slot that the next TlsAlloc gives, the lowest that is free: a slot that a life of the
+/// module keeps raises it.
+DWORD NextStorageSlot() {
+    const DWORD slot = TlsAlloc();
+    TlsFree(slot);
+    return slot;
+}
+
 VYX_INT Ignore(VYX_INT, VYX_ID, void*) {
     return 0;
 }
@@ -71,19 +80,21 @@ protected:
     const std::wstring dataFormat_ = WriteSmallInputDcf(folder_);
 };
 
-TEST_F(Reload, EachLifeGivesBackItsThreads) {
+TEST_F(Reload, EachLifeGivesBackItsThreadsHandlesAndStorageSlots) {
     // The first lives load what stays loaded, such as the system's own libraries.
     constexpr int kWarmUps = 2;
     constexpr int kLives = 10;
     for (int life = 0; life < kWarmUps; ++life)
         ASSERT_NO_FATAL_FAILURE(Live());
-    // Handles are not compared: the thread library linked into the module keeps a thread handle and an event for each
-    // thread that first ran one of its function-local static initialisers, and the record of a thread that outlives
-    // the module is never released, so every life of the module costs the loading thread two handles.
     const std::set<DWORD> threads = ThreadIds();
+    const int handles = CountHandles();
+    const DWORD slot = NextStorageSlot();
     for (int life = 0; life < kLives; ++life)
         ASSERT_NO_FATAL_FAILURE(Live());
     EXPECT_TRUE(NoThreadsBut(threads));
+    EXPECT_EQ(CountHandles(), handles);
+    // A process has about a thousand slots, so a life that kept one would end a host that reloads the module often.
+    EXPECT_EQ(NextStorageSlot(), slot);
 }
 
 using ReloadDeathTest = Reload;
