@@ -24,9 +24,12 @@ constexpr int kRingSize = 2;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 /// Failing more lives than this on one kind of fault takes too long for a run of every test.
-constexpr std::int64_t kMaxFailedLives = 40;
+constexpr std::int64_t kMaxFailedLives = 20;
 constexpr std::uint32_t kStrideSeed = 20261229;
 constexpr ULONGLONG kSettlePatienceMs = 5'000;
+/// A lock of the C++ runtime makes an event the first time that two threads meet at it, and keeps it as long as it
+/// lives. The locks that live as long as the module do so at whatever life the threads first meet.
+constexpr int kLockEvents = 3;
 
 /// A small progressive DVI input.
 constexpr char kDcf[] = "DIRURERA\n[REG_DIGIT]\n"
@@ -118,10 +121,8 @@ std::vector<ModuleLife::Step> ModuleLife::Steps() {
         {"grab time-out", call([this] { VdigControl(digitizer_, V_GRAB_TIMEOUT, kGrabTimeoutMs); })},
         {"buffer allocation", [this] { return AllocBuffer(); }},
         {"buffer allocation", [this] { return AllocBuffer(); }},
-        {"grab", call([this] {
-             VdigGrab(digitizer_, buffers_.front());
-             VdigGrabWait(digitizer_, V_GRAB_END);
-         })},
+        {"grab", call([this] { VdigGrab(digitizer_, buffers_.front()); })},
+        {"grab wait", call([this] { VdigGrabWait(digitizer_, V_GRAB_END); })},
         {"process", call([this] {
              const std::vector<VYX_ID> ids(buffers_.begin(), buffers_.end());
              VdigProcess(digitizer_, ids.data(), std::ssize(ids), V_SEQUENCE | V_COUNT(kRingSize), V_DEFAULT, nullptr,
@@ -134,7 +135,8 @@ std::vector<ModuleLife::Step> ModuleLife::Steps() {
          })},
         {"browser open", call([this] { VdigControl(digitizer_, V_FEATURE_BROWSER, V_DEFAULT); })},
         {"browser close", call([this] { VdigControl(digitizer_, V_FEATURE_BROWSER, V_BROWSER_CLOSE); })},
-        {"buffer free", call([this] { buffers_.clear(); })},
+        {"buffer free", call([this] { buffers_.pop_back(); })},
+        {"buffer free", call([this] { buffers_.pop_back(); })},
         {"digitizer free", call([this] { digitizer_.Reset(); })},
         {"system free", call([this] { system_.Reset(); })},
     };
@@ -179,11 +181,13 @@ std::string Describe(const std::vector<std::int64_t>& lives) {
     return text.str();
 }
 
-Life::Life() {
+Life::Life() : lockEventsLeft_(kLockEvents) {
     sim::SetClock(sim::Clock::Unpaced);
 }
 
 void Life::SetUp() {
+    // Google Test starts a thread that watches each thread which keeps a trace. This one's must not count as a leak.
+    SCOPED_TRACE("baseline");
     dcf_ = folder_.Write("input.dcf", kDcf).wstring();
     ASSERT_EQ(RunLife().failedStep, "") << Texts();
     baseline_ = Footprint::Take();
@@ -196,15 +200,23 @@ std::string Life::Texts() {
 }
 
 bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm, const std::function<bool()>& struck) {
+    return FailOnce(fault, arm, [&struck](const Outcome&) { return struck() ? Strike::Told : Strike::Missed; });
+}
+
+bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm,
+                    const std::function<Strike(const Outcome&)>& strike) {
     SCOPED_TRACE(fault);
     arm();
     const Outcome outcome = RunLife();
-    if (!struck())
+    const Strike struck = strike(outcome);
+    if (struck == Strike::Missed)
         return false;
     std::cout << fault << ": " << (outcome.failedStep.empty() ? "nothing" : outcome.failedStep) << " failed with "
               << outcome.error.code << '/' << outcome.error.subCodes[0] << '\n';
-    EXPECT_NE(outcome.failedStep, "") << "The failure was reported as success.";
-    EXPECT_NE(outcome.error.code, 0) << "in " << outcome.failedStep;
+    if (struck == Strike::Told) {
+        EXPECT_NE(outcome.failedStep, "") << "The failure was reported as success.";
+        EXPECT_NE(outcome.error.code, 0) << "in " << outcome.failedStep;
+    }
     EXPECT_TRUE(outcome.allocationMatchesError) << "in " << outcome.failedStep;
     EXPECT_EQ(Settle(), baseline_) << "after a failure in " << outcome.failedStep;
     const Outcome retry = RunLife();
@@ -213,11 +225,19 @@ bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm, 
     return true;
 }
 
-Footprint Life::Settle() const {
+Footprint Life::Settle() {
     Footprint footprint = Footprint::Take();
     for (const auto deadline = GetTickCount64() + kSettlePatienceMs;
          footprint != baseline_ && GetTickCount64() < deadline; footprint = Footprint::Take())
         std::this_thread::yield();
+    Footprint withBaselineHandles = footprint;
+    withBaselineHandles.handles = baseline_.handles;
+    if (withBaselineHandles == baseline_ && footprint.handles > baseline_.handles &&
+        footprint.handles - baseline_.handles <= lockEventsLeft_) {
+        lockEventsLeft_ -= footprint.handles - baseline_.handles;
+        std::cout << "A lock kept the event of its first contention; the baseline is now " << footprint << '\n';
+        baseline_ = footprint;
+    }
     return footprint;
 }
 

@@ -75,16 +75,27 @@ protected:
 
     static std::string Texts();
 
+    /// How a fault struck the life.
+    enum class Strike {
+        Missed,
+        Told,   ///< A step must report it.
+        Untold, ///< Where no step hears of it; the life must still leave nothing behind.
+    };
+
     /// Runs one life under a fault that `arm` sets, and then a clean one. False when the fault did not strike.
     bool FailOnce(const std::string& fault, const std::function<void()>& arm, const std::function<bool()>& struck);
+    /// `strike` learns how the failed life ended.
+    bool FailOnce(const std::string& fault, const std::function<void()>& arm,
+                  const std::function<Strike(const Outcome&)>& strike);
 
     /// The footprint once it is back at the baseline, or at the end of the patience. Host threads that have been freed
-    /// end on their own, and nothing tells when.
-    Footprint Settle() const;
+    /// end on their own, and nothing tells when. A few handles more become the baseline: see kLockEvents.
+    Footprint Settle();
 
     TempFolder folder_;
     std::wstring dcf_;
     Footprint baseline_;
+    int lockEventsLeft_;
 };
 
 } // namespace test
