@@ -33,6 +33,15 @@ bool IsThreadObjectOfNewSystem(const sim::LoggedRequest& request) {
     return request.code == IOCTL_CONTEXT_CONTROL && request.As<ContextControlRecord>().type == V_TIMEOUT;
 }
 
+/// A failed call reaches the application as such; a failed version request as a kernel driver that does not fit.
+void ExpectToldAs(const sim::StruckRequest& struck, const Outcome& outcome) {
+    const ErrorId expected =
+        struck.request.code == IOCTL_GET_DRIVER_VERSION ? errors::DriverVersionMismatch : errors::DeviceIoControlFailed;
+    const ErrorId reported{static_cast<std::uint64_t>(outcome.error.code),
+                           static_cast<std::uint64_t>(outcome.error.subCodes[0])};
+    EXPECT_EQ(reported, expected) << "in " << outcome.failedStep << ": " << reported.code << '/' << reported.subCode;
+}
+
 TEST_F(Life, EachKernelRequestFailsInTurn) {
     sim::ClearRequestLog();
     ASSERT_EQ(RunLife().failedStep, "");
@@ -55,7 +64,10 @@ TEST_F(Life, EachKernelRequestFailsInTurn) {
                 ExpectToldElsewhere(*struck, outcome, reportsBefore);
                 return Strike::Untold;
             }
-            return IsThreadObjectOfNewSystem(struck->request) ? Strike::Untold : Strike::Told;
+            if (IsThreadObjectOfNewSystem(struck->request))
+                return Strike::Untold;
+            ExpectToldAs(*struck, outcome);
+            return Strike::Told;
         };
         EXPECT_TRUE(FailOnce("kernel request " + std::to_string(k), arm, strike))
             << "Kernel request " << k << " was never sent.";
