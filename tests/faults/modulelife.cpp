@@ -186,7 +186,8 @@ Life::Life() : lockEventsLeft_(kLockEvents) {
 }
 
 void Life::SetUp() {
-    // Google Test starts a thread that watches each thread which keeps a trace. This one's must not count as a leak.
+    // Google Test watches each thread that keeps a trace from a thread of its own, which lives as long as the watched
+    // one. This one's watcher comes before the baseline.
     SCOPED_TRACE("baseline");
     dcf_ = folder_.Write("input.dcf", kDcf).wstring();
     ASSERT_EQ(RunLife().failedStep, "") << Texts();
