@@ -149,13 +149,18 @@ void ClearRequestLog() {
 void FailRequests(const Fault& fault) {
     const KernelLock lock;
     Machine::Instance().scenario.fault = fault;
-    Machine::Instance().scenario.faultStruck = false;
+    Machine::Instance().scenario.struck.reset();
 }
 
 bool ClearFault() {
     const KernelLock lock;
     Machine::Instance().scenario.fault.reset();
-    return std::exchange(Machine::Instance().scenario.faultStruck, false);
+    return std::exchange(Machine::Instance().scenario.struck, std::nullopt).has_value();
+}
+
+std::optional<StruckRequest> LastStruckRequest() {
+    const KernelLock lock;
+    return Machine::Instance().scenario.struck;
 }
 
 void FailEventWaits() {

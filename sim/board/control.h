@@ -106,7 +106,9 @@ struct LiveObjects {
     int inputConnections = 0; ///< Input detections not yet handed back.
     int grabs = 0;            ///< Queued, or kept by a process.
     int eventWaits = 0;
-    int abandoned = 0; ///< Objects that were still alive when their device handle was closed.
+    /// Objects that were still alive when their device handle was closed. One whose release the kernel driver refused
+    /// is not counted: the module could not have freed it.
+    int abandoned = 0;
 
     friend bool operator==(const LiveObjects&, const LiveObjects&) = default;
 };
@@ -176,6 +178,15 @@ SIMBOARD_API void FailRequests(const Fault& fault);
 
 /// Removes the fault, and tells whether it struck.
 SIMBOARD_API bool ClearFault();
+
+/// A request that a fault made fail, as it arrived, and the thread that sent it.
+struct StruckRequest {
+    LoggedRequest request;
+    std::uint32_t threadId = 0;
+};
+
+/// The request that the fault struck last, until the fault is cleared or replaced.
+SIMBOARD_API std::optional<StruckRequest> LastStruckRequest();
 
 /// Fails every pending event wait, as an overflow of the kernel driver's event queue does.
 SIMBOARD_API void FailEventWaits();

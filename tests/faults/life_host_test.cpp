@@ -10,6 +10,9 @@
 namespace test {
 namespace {
 
+/// A life makes about twenty host allocations: each of them fails once.
+constexpr std::int64_t kMostFailedLives = 40;
+
 /// The allocations whose failure the module rides out, because nobody asked for what they would make.
 std::string WhyItMaySucceed(const Outcome& outcome, DWORD applicationThread) {
     const sim::StruckHostAllocation struck = sim::LastStruckHostAllocation();
@@ -40,15 +43,23 @@ TEST_F(Life, EachHostAllocationFailsInTurn) {
         (strikes(middle) ? allocations : above) = middle;
     }
     ASSERT_EQ(Settle(), baseline_) << "after the count of allocations";
-    const std::vector<std::int64_t> lives = ChooseLives(allocations);
+    const std::vector<std::int64_t> lives = ChooseLives(allocations, kMostFailedLives);
     std::cout << "A life makes " << allocations << " host allocations; failed: " << Describe(lives) << '\n';
     const DWORD applicationThread = GetCurrentThreadId();
     for (const std::int64_t k : lives) {
-        const bool struck = FailOnce(
-            "host allocation " + std::to_string(k), [k] { sim::FailHostAllocation(k); },
-            [] { return !sim::IsHostAllocationFailureArmed(); },
-            [applicationThread](const Outcome& outcome) { return WhyItMaySucceed(outcome, applicationThread); });
-        EXPECT_TRUE(struck) << "Host allocation " << k << " was never made.";
+        const auto struck = [] { return !sim::IsHostAllocationFailureArmed(); };
+        const auto judge = [&](const Outcome& outcome) {
+            if (!struck())
+                return Strike::Missed;
+            const std::string why = outcome.failedStep.empty() ? WhyItMaySucceed(outcome, applicationThread) : "";
+            if (why.empty())
+                return Strike::Told;
+            std::cout << "As meant: " << why << '\n';
+            return Strike::Untold;
+        };
+        const bool hit = FailOnce(
+            "host allocation " + std::to_string(k), [k] { sim::FailHostAllocation(k); }, struck, judge);
+        EXPECT_TRUE(hit) << "Host allocation " << k << " was never made.";
         sim::FailHostAllocation(0);
     }
 }

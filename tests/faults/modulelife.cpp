@@ -23,8 +23,6 @@ constexpr const wchar_t* kTimeoutFeature = L"VdigControl:V_GRAB_TIMEOUT";
 constexpr int kRingSize = 2;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-/// Failing more lives than this on one kind of fault takes too long for a run of every test.
-constexpr std::int64_t kMaxFailedLives = 40;
 constexpr std::uint32_t kStrideSeed = 20261229;
 constexpr ULONGLONG kSettlePatienceMs = 5'000;
 
@@ -137,10 +135,8 @@ std::vector<ModuleLife::Step> ModuleLife::Steps() {
         {"grab time-out", call([this] { VdigControl(digitizer_, V_GRAB_TIMEOUT, kGrabTimeoutMs); })},
         {"buffer allocation", [this] { return AllocBuffer(); }},
         {"buffer allocation", [this] { return AllocBuffer(); }},
-        {"grab", call([this] {
-             VdigGrab(digitizer_, buffers_.front());
-             VdigGrabWait(digitizer_, V_GRAB_END);
-         })},
+        {"grab", call([this] { VdigGrab(digitizer_, buffers_.front()); })},
+        {"grab wait", call([this] { VdigGrabWait(digitizer_, V_GRAB_END); })},
         {"process", call([this] {
              const std::vector<VYX_ID> ids(buffers_.begin(), buffers_.end());
              VdigProcess(digitizer_, ids.data(), std::ssize(ids), V_SEQUENCE | V_COUNT(kRingSize), V_DEFAULT, nullptr,
@@ -153,7 +149,8 @@ std::vector<ModuleLife::Step> ModuleLife::Steps() {
          })},
         {"browser open", call([this] { VdigControl(digitizer_, V_FEATURE_BROWSER, V_DEFAULT); })},
         {"browser close", call([this] { VdigControl(digitizer_, V_FEATURE_BROWSER, V_BROWSER_CLOSE); })},
-        {"buffer free", call([this] { buffers_.clear(); })},
+        {"buffer free", call([this] { buffers_.pop_back(); })},
+        {"buffer free", call([this] { buffers_.pop_back(); })},
         {"digitizer free", call([this] { digitizer_.Reset(); })},
         {"system free", call([this] { system_.Reset(); })},
     };
@@ -179,9 +176,9 @@ void ModuleLife::Free() {
     system_.Reset();
 }
 
-std::vector<std::int64_t> ChooseLives(std::int64_t count) {
+std::vector<std::int64_t> ChooseLives(std::int64_t count, std::int64_t most) {
     std::vector<std::int64_t> chosen;
-    const std::int64_t stride = (count + kMaxFailedLives - 1) / kMaxFailedLives;
+    const std::int64_t stride = (count + most - 1) / most;
     std::mt19937 random(kStrideSeed);
     const std::int64_t offset = stride > 1 ? std::uniform_int_distribution<std::int64_t>(0, stride - 1)(random) : 0;
     for (std::int64_t k = 1 + offset; k <= count; k += stride)
@@ -220,17 +217,18 @@ std::string Life::Texts() {
 }
 
 bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm, const std::function<bool()>& struck,
-                    const Tolerance& tolerance) {
+                    const std::function<Strike(const Outcome&)>& judge) {
     SCOPED_TRACE(fault);
     arm();
     const Outcome outcome = RunLife(struck);
-    if (!struck())
+    const Strike strike = judge(outcome);
+    if (strike == Strike::Missed)
         return false;
-    const std::string tolerated = outcome.failedStep.empty() && tolerance ? tolerance(outcome) : std::string();
     std::cout << fault << " in " << outcome.struckStep << ": "
               << (outcome.failedStep.empty() ? "nothing" : outcome.failedStep) << " failed with " << outcome.error.code
-              << '/' << outcome.error.subCodes[0] << (tolerated.empty() ? "" : ", as meant: " + tolerated) << '\n';
-    if (tolerated.empty()) {
+              << '/' << outcome.error.subCodes[0] << (strike == Strike::Untold ? ", and no step is to hear of it" : "")
+              << '\n';
+    if (strike == Strike::Told) {
         EXPECT_NE(outcome.failedStep, "") << "The failure was reported as success.";
         EXPECT_NE(outcome.error.code, 0) << "in " << outcome.failedStep;
     }

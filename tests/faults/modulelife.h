@@ -61,8 +61,8 @@ private:
     std::vector<VyxBuffer> buffers_;
 };
 
-/// The lives of one kind of fault, 1 to `count`; a stride with a seeded offset when there are too many of them.
-std::vector<std::int64_t> ChooseLives(std::int64_t count);
+/// The lives of one kind of fault, 1 to `count`: at most `most` of them, by a stride with a seeded offset.
+std::vector<std::int64_t> ChooseLives(std::int64_t count, std::int64_t most);
 
 /// The chosen lives as a list for the log.
 std::string Describe(const std::vector<std::int64_t>& lives);
@@ -81,12 +81,17 @@ protected:
 
     static std::string Texts();
 
-    /// Why a life that a fault struck may still succeed; empty when it must fail.
-    using Tolerance = std::function<std::string(const Outcome&)>;
+    /// How a fault struck a life.
+    enum class Strike {
+        Missed,
+        Told,   ///< A step must report it.
+        Untold, ///< Where no step hears of it; the life must still leave nothing behind.
+    };
 
-    /// Runs one life under a fault that `arm` sets, and then a clean one. False when the fault did not strike.
+    /// Runs one life under a fault that `arm` sets, and then a clean one. `struck` tells whether the fault has struck
+    /// by now, and `judge` how the failed life must have ended. False when the fault did not strike.
     bool FailOnce(const std::string& fault, const std::function<void()>& arm, const std::function<bool()>& struck,
-                  const Tolerance& tolerance = {});
+                  const std::function<Strike(const Outcome&)>& judge);
 
     /// The footprint once it is back at the baseline, or at the end of the patience. Host threads that have been freed
     /// end on their own, and nothing tells when.

@@ -252,6 +252,27 @@ TEST_F(SimBoard, RefusesAWrongSizeAndRemembersWhatWasLeftBehind) {
     EXPECT_EQ(sim::DescribeLiveObjects(), "abandoned=2");
 }
 
+TEST_F(SimBoard, LeavesToTheCloseWhatItRefusedToRelease) {
+    sim::FailRequests({.code = IOCTL_CONTEXT_FREE});
+    ContextFreeRecord record;
+    record.header = header_;
+    record.contextId = contextId_;
+    OVERLAPPED overlapped{};
+    EXPECT_FALSE(
+        DeviceIoControl(device_, record.kCode, &record, sizeof record, &record, sizeof record, nullptr, &overlapped));
+    const std::optional<sim::StruckRequest> struck = sim::LastStruckRequest();
+    ASSERT_TRUE(struck);
+    EXPECT_EQ(struck->request.code, IOCTL_CONTEXT_FREE);
+    EXPECT_EQ(struck->threadId, GetCurrentThreadId());
+    EXPECT_TRUE(sim::ClearFault());
+    EXPECT_FALSE(sim::LastStruckRequest());
+
+    // The digitizer was never given back; the context was, but in vain.
+    EXPECT_EQ(sim::DescribeLiveObjects(), "devices=1 contexts=1 digitizers=1");
+    CloseHandle(std::exchange(device_, nullptr));
+    EXPECT_EQ(sim::DescribeLiveObjects(), "abandoned=1");
+}
+
 TEST_F(SimBoard, RefusesARequestThatNamesAnotherDeviceOrSystem) {
     const HANDLE other =
         CreateFileW(LR"(\\.\DIRURERA_0)", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);

@@ -60,7 +60,7 @@ int Device::CleanUp() {
         for (const auto& [handle, address] : std::exchange(*allocations, {}))
             FreeBoardMemory(address);
     }
-    return static_cast<int>(left);
+    return static_cast<int>(left) - std::min(static_cast<int>(left), refusedReleases_);
 }
 
 void Device::AddLiveObjects(LiveObjects& live) const {

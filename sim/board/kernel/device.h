@@ -14,8 +14,11 @@ class Device {
 public:
     explicit Device(std::shared_ptr<Board> board) : board_(std::move(board)) {}
 
-    /// Ends what is pending and frees what was left, as the handle closes. Returns how many objects that were.
+    /// Ends what is pending and frees what was left, as the handle closes. Returns how many objects that were, apart
+    /// from those whose release was refused.
     int CleanUp();
+    /// A request that would have released an object failed, so the object stays until the handle closes.
+    void RefuseRelease() { ++refusedReleases_; }
     /// 0 unless the system is open.
     std::uint64_t SystemId() const { return systemId_; }
     void AddLiveObjects(LiveObjects& live) const;
@@ -98,6 +101,7 @@ private:
     std::map<std::uint64_t, std::shared_ptr<Digitizer>> digitizers_;
     std::set<std::uint64_t> inputConnections_;
     EventQueues eventQueues_;
+    int refusedReleases_ = 0;
 };
 
 } // namespace sim

@@ -77,8 +77,20 @@ void WriteStatus(ErrorBlock& block, Status status) {
     block.quiet = status.quiet;
 }
 
+/// Whether the request gives an object back. A device close does too: the module frees the context that it names only
+/// after a close that succeeded.
+bool Releases(std::uint32_t code, const KernelRequestRecord& record) {
+    constexpr std::uint32_t kReleases[] = {IOCTL_DEVICE_CLOSE,    IOCTL_CONTEXT_FREE, IOCTL_THREAD_FREE,
+                                           IOCTL_DIG_FREE,        IOCTL_BUF_RELEASE,  IOCTL_INTERNAL_BUFFER_FREE,
+                                           IOCTL_DIG_INPUT_CONFIG};
+    if (code == IOCTL_EVENT_REGISTER)
+        return static_cast<const EventRegisterRecord&>(record).operation == EventRegisterRecord::Operation::Unregister;
+    return std::ranges::find(kReleases, code) != std::end(kReleases);
+}
+
 /// The fault that strikes this request, if one does.
-const Fault* TakeFault(std::uint32_t code) {
+const Fault* TakeFault(const IoRequest& request) {
+    const std::uint32_t code = request.code;
     Scenario& scenario = Machine::Instance().scenario;
     std::optional<Fault>& fault = scenario.fault;
     if (!fault || fault->count <= 0 || (fault->code != kAnyRequest && fault->code != code))
@@ -88,7 +100,7 @@ const Fault* TakeFault(std::uint32_t code) {
         return nullptr;
     }
     --fault->count;
-    scenario.faultStruck = true;
+    scenario.struck = {{code, {request.output.begin(), request.output.end()}}, GetCurrentThreadId()};
     return &*fault;
 }
 
@@ -137,10 +149,12 @@ IoResult Dispatch(Device& device, const IoRequest& request) {
         std::ranges::copy(request.input, request.output.begin());
     Machine::Instance().scenario.requests.Add(request.code, request.output);
     auto& record = *reinterpret_cast<KernelRequestRecord*>(request.output.data());
-    if (const Fault* fault = TakeFault(request.code)) {
+    if (const Fault* fault = TakeFault(request)) {
         // A hook thread whose wait is refused ends without cancelling.
         if (request.code == IOCTL_EVENT_WAIT)
             device.CancelWaitsOfCallingThread();
+        if (Releases(request.code, record))
+            device.RefuseRelease();
         return Fail(*fault, request, record);
     }
     if (request.code == IOCTL_EVENT_WAIT)

@@ -50,7 +50,7 @@ private:
 struct Scenario {
     Clock clock = Clock::RealTime;
     std::optional<Fault> fault;
-    bool faultStruck = false;
+    std::optional<StruckRequest> struck; ///< The request that the fault struck last.
     RequestRecorder requests;
     int abandonedObjects = 0;
     std::vector<RecordedMessageBox> messageBoxes;
