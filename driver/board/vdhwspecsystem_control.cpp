@@ -9,11 +9,11 @@
 #include "driver/framework/typerange.h"
 #include "driver/kernel/eventwaitrecord.h"
 #include "foundation/textconversion.h"
+#include "foundation/waittime.h"
 #include "host/constants.h"
 
 namespace {
 
-constexpr std::int64_t kMillisecondsPerSecond = 1000;
 constexpr std::int64_t kMaxDefaultHookThreads = 16;
 constexpr std::int64_t kCommand0008Answer = 0x40000000;
 constexpr wchar_t kBoardName[] = L"DirureRA";
