@@ -314,6 +314,7 @@ std::int64_t VDHwSpecSystem::InquireCoefficients(std::int64_t type, void* result
     CError error;
     KernelRequest::SystemInquire(deviceHeader_, record, error, thread);
     if (error.IsQuiet()) {
+        // The GenICam layer knows no coefficients, so the answer comes from the device system itself.
         return FallBack(hadError, thread, [&] { return VDDeviceSystem::SystemInquire(type, result, thread); });
     }
     if (!error.HasError()) {
