@@ -19,7 +19,7 @@ public:
             Assign(other.View());
         return *this;
     }
-    ~CTextTable() = default;
+    ~CTextTable() override = default;
 
     const Char* c_str() const { return this->begin(); }
     Char* Data() { return this->begin(); }

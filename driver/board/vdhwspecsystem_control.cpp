@@ -9,11 +9,11 @@
 #include "driver/framework/typerange.h"
 #include "driver/kernel/eventwaitrecord.h"
 #include "foundation/textconversion.h"
+#include "foundation/waittime.h"
 #include "host/constants.h"
 
 namespace {
 
-constexpr std::int64_t kMillisecondsPerSecond = 1000;
 constexpr std::int64_t kMaxDefaultHookThreads = 16;
 constexpr std::int64_t kCommand0008Answer = 0x40000000;
 constexpr wchar_t kBoardName[] = L"DirureRA";
@@ -314,6 +314,7 @@ std::int64_t VDHwSpecSystem::InquireCoefficients(std::int64_t type, void* result
     CError error;
     KernelRequest::SystemInquire(deviceHeader_, record, error, thread);
     if (error.IsQuiet()) {
+        // The GenICam layer knows no coefficients, so the answer comes from the device system itself.
         return FallBack(hadError, thread, [&] { return VDDeviceSystem::SystemInquire(type, result, thread); });
     }
     if (!error.HasError()) {

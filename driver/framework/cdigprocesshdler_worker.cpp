@@ -112,7 +112,7 @@ void CDigProcessHdler::WatchForStall(VDDriverThreadContext& thread) {
     const std::int64_t grabTimeoutMs = Inquire(V_GRAB_TIMEOUT, V_INFINITE, thread);
     std::int64_t systemTimeoutSeconds = VDBaseSystem::kDefaultThreadTimeout;
     system_.SystemInquire(V_TIMEOUT, &systemTimeoutSeconds, thread);
-    const std::int64_t abortTimeoutMs = std::max(systemTimeoutSeconds * 1000, grabTimeoutMs);
+    const std::int64_t abortTimeoutMs = std::max(systemTimeoutSeconds * kMillisecondsPerSecond, grabTimeoutMs);
 
     for (std::int64_t grabbed = grabbed_; !IsSet(workerStopEvent_, ToWaitTime(grabTimeoutMs)); grabbed = grabbed_) {
         if (!AbortStalledRun(grabbed, abortTimeoutMs, thread)) {

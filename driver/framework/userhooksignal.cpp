@@ -1,6 +1,7 @@
 #include "driver/framework/userhooksignal.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 

@@ -72,7 +72,7 @@ public:
                  const wchar_t* extraText);
     VDBaseSystem(const VDBaseSystem&) = delete;
     VDBaseSystem& operator=(const VDBaseSystem&) = delete;
-    virtual ~VDBaseSystem();
+    ~VDBaseSystem() override;
 
     std::int64_t DeviceNumber() const { return deviceNumber_; }
     std::int64_t InitFlags() const { return initFlags_; }

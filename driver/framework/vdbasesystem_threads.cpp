@@ -3,6 +3,7 @@
 #include "driver/command/kernelrequest.h"
 #include "driver/command/vddevicedriver.h"
 #include "driver/framework/vdbasesystem.h"
+#include "foundation/waittime.h"
 #include "host/constants.h"
 
 namespace {
@@ -48,7 +49,8 @@ std::int32_t ContextLevelOfCallingThread() {
 }
 
 std::int64_t TimeoutMs(const VDVyxThreadContext& object) {
-    return object.timeoutSeconds < 0 ? V_INFINITE : static_cast<std::int64_t>(object.timeoutSeconds * 1000);
+    return object.timeoutSeconds < 0 ? V_INFINITE
+                                     : static_cast<std::int64_t>(object.timeoutSeconds * kMillisecondsPerSecond);
 }
 
 /// Stores a setting that is 1, 2 or its default. Returns false for any other value.

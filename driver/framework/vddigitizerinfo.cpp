@@ -6,6 +6,7 @@
 #include "driver/command/vddriverthreadcontext.h"
 #include "driver/framework/cdigprocesshdler.h"
 #include "driver/framework/continuousgrablibrary.h"
+#include "foundation/waittime.h"
 
 VDDigitizerInfo::VDDigitizerInfo(std::int64_t systemDevice, std::wstring dataFormat, std::int64_t traceInstance,
                                  std::shared_ptr<DigitizerRequest> request, const DcfRegisterImage& registerImage)
@@ -19,7 +20,7 @@ VDDigitizerInfo::~VDDigitizerInfo() = default;
 
 double VDDigitizerInfo::GetGrabFrameRate() const {
     const double periodMs = Properties().grabPeriodMs;
-    return periodMs == 0.0 ? 0.0 : 1000.0 / periodMs;
+    return periodMs == 0.0 ? 0.0 : kMillisecondsPerSecond / periodMs;
 }
 
 void VDDigitizerInfo::SetName(std::wstring name) {

@@ -2,13 +2,13 @@
 
 #include "driver/kernel/chwspecdigproperties.h"
 #include "driver/kernel/pixellayout.h"
+#include "foundation/waittime.h"
 #include "host/constants_buffer.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr std::int64_t kColorBands = 3;
 constexpr std::int64_t kWidestStandardDefinition = 800;
 constexpr std::int64_t kChromaUnspecified = 0x40000000;

@@ -100,7 +100,9 @@ template <class T>
 std::vector<T> NodeReader::LiteralList(std::string_view name) {
     std::vector<T> values;
     const XmlElement* element = Take(name);
-    for (std::string_view rest = element ? element->text : std::string_view(); !rest.empty();) {
+    if (!element)
+        return values;
+    for (std::string_view rest = element->text; !rest.empty();) {
         const std::string_view item = rest.substr(0, rest.find(';'));
         const auto value = ParseNumber<T>(item);
         if (!value)

@@ -47,6 +47,7 @@ public:
         if (list.name != "FirmwareUpdates" || list.children.empty())
             list.Fail("is not a list of updates.");
         std::vector<CFirmwareUpdateInfo> updates;
+        updates.reserve(list.children.size());
         for (const XmlElement& element : list.children)
             updates.push_back(ReadUpdate(element));
         return updates;

@@ -4,13 +4,13 @@
 #include "sim/adapter/direct3d9.h"
 
 #include "sim/adapter/comhook.h"
+#include "sim/adapter/faulttable.h"
 #include "sim/adapter/identifier.h"
 #include "sim/adapter/surfaceservice.h"
 #include "sim/common/lock.h"
 
 #include <wrl/client.h>
 
-#include <map>
 #include <memory>
 #include <mutex>
 
@@ -25,22 +25,21 @@ constexpr DWORD kPresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRES
 /// What a channel surface really is underneath.
 constexpr D3DFORMAT kChannelStorage = D3DFMT_X8R8G8B8;
 
-struct Fault {
-    HRESULT result;
-    FaultSchedule schedule;
-};
-
 /// Guards the faults and the flag.
 Lock stateLock;
-std::map<D3D9Call, Fault> faults;
+FaultTable<D3D9Call, HRESULT> faults;
 bool channelMemoryHidden = false;
 
 std::optional<HRESULT> Intercept(D3D9Call call) {
     const std::lock_guard lock(stateLock);
-    const auto fault = faults.find(call);
-    if (fault != faults.end() && fault->second.schedule.Hits())
-        return fault->second.result;
-    return std::nullopt;
+    return faults.Hit(call);
+}
+
+/// Calls the real method, unless the call is to fail.
+template <auto Method, typename... Arguments>
+HRESULT PassOn(D3D9Call call, Arguments... arguments) {
+    const auto fault = Intercept(call);
+    return fault ? *fault : ComHook<Method>::CallReal(arguments...);
 }
 
 bool IsChannelMemoryHidden() {
@@ -77,18 +76,14 @@ HRESULT STDMETHODCALLTYPE GetAdapterIdentifier(IDirect3D9* object, UINT adapter,
     if (SUCCEEDED(result)) {
         const AdapterSettings settings = GetAdapterSettings();
         DescribeDriver(settings, identifier->Driver, identifier->Description, identifier->DriverVersion);
-        identifier->VendorId = settings.vendorId;
-        identifier->DeviceId = settings.deviceId;
-        identifier->SubSysId = settings.subsystemId;
-        identifier->Revision = settings.revision;
+        IdentifyDevice(settings, identifier->VendorId, identifier->DeviceId, identifier->SubSysId,
+                       identifier->Revision);
     }
     return result;
 }
 
 HRESULT STDMETHODCALLTYPE GetInterfaceCaps(IDirect3D9* object, UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) {
-    if (const auto fault = Intercept(D3D9Call::GetDeviceCaps))
-        return *fault;
-    const HRESULT result = ComHook<&IDirect3D9::GetDeviceCaps>::CallReal(object, adapter, type, caps);
+    const HRESULT result = PassOn<&IDirect3D9::GetDeviceCaps>(D3D9Call::GetDeviceCaps, object, adapter, type, caps);
     if (SUCCEEDED(result))
         AddAbilities(*caps);
     return result;
@@ -155,9 +150,7 @@ HRESULT STDMETHODCALLTYPE ColorFill(IDirect3DDevice9* device, IDirect3DSurface9*
 // The surface.
 
 HRESULT STDMETHODCALLTYPE LockRect(IDirect3DSurface9* surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-    if (const auto fault = Intercept(D3D9Call::LockRect))
-        return *fault;
-    const HRESULT result = ComHook<&IDirect3DSurface9::LockRect>::CallReal(surface, locked, rect, flags);
+    const HRESULT result = PassOn<&IDirect3DSurface9::LockRect>(D3D9Call::LockRect, surface, locked, rect, flags);
     if (ServiceChannel* const channel = ChannelOf(surface); channel && SUCCEEDED(result))
         locked->pBits = IsChannelMemoryHidden() ? nullptr : channel->Locked(locked->pBits);
     return result;
@@ -172,9 +165,7 @@ HRESULT STDMETHODCALLTYPE UnlockRect(IDirect3DSurface9* surface) {
 // The swap chain.
 
 HRESULT STDMETHODCALLTYPE GetRasterStatus(IDirect3DSwapChain9* swapChain, D3DRASTER_STATUS* status) {
-    if (const auto fault = Intercept(D3D9Call::GetRasterStatus))
-        return *fault;
-    return ComHook<&IDirect3DSwapChain9::GetRasterStatus>::CallReal(swapChain, status);
+    return PassOn<&IDirect3DSwapChain9::GetRasterStatus>(D3D9Call::GetRasterStatus, swapChain, status);
 }
 
 void HookSurfaces(IDirect3DSurface9* sample) {
@@ -207,7 +198,7 @@ void HookDevices(IDirect3DDevice9* sample) {
 
 void FailD3D9Call(D3D9Call call, HRESULT result, FaultSchedule schedule) {
     const std::lock_guard lock(stateLock);
-    faults[call] = {result, schedule};
+    faults.Set(call, result, schedule);
 }
 
 void HideChannelMemory(bool hide) {
@@ -217,7 +208,7 @@ void HideChannelMemory(bool hide) {
 
 void ResetDirect3D9() {
     const std::lock_guard lock(stateLock);
-    faults.clear();
+    faults.Clear();
     channelMemoryHidden = false;
 }
 

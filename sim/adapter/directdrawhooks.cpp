@@ -97,10 +97,8 @@ HRESULT WINAPI GetDeviceIdentifier(Interface* object, Identifier* identifier, DW
     if (SUCCEEDED(result)) {
         const AdapterSettings settings = GetAdapterSettings();
         DescribeDriver(settings, identifier->szDriver, identifier->szDescription, identifier->liDriverVersion);
-        identifier->dwVendorId = settings.vendorId;
-        identifier->dwDeviceId = settings.deviceId;
-        identifier->dwSubSysId = settings.subsystemId;
-        identifier->dwRevision = settings.revision;
+        IdentifyDevice(settings, identifier->dwVendorId, identifier->dwDeviceId, identifier->dwSubSysId,
+                       identifier->dwRevision);
     }
     return result;
 }

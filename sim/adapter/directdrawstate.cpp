@@ -1,5 +1,7 @@
 #include "sim/adapter/directdrawstate.h"
 
+#include "sim/adapter/faulttable.h"
+
 #include "sim/common/lock.h"
 
 #include <algorithm>
@@ -9,15 +11,10 @@
 namespace sim {
 namespace {
 
-struct Fault {
-    HRESULT result;
-    FaultSchedule schedule;
-};
-
 /// Guards the four containers.
 Lock stateLock;
 std::vector<DDrawLogEntry> callLog;
-std::map<DDrawCall, Fault> faults;
+FaultTable<DDrawCall, HRESULT> faults;
 std::vector<GUID> withheld;
 std::map<const IDirectDraw*, int> modeOfObject;
 
@@ -30,17 +27,14 @@ std::atomic<int> liveSurfaces = 0;
 void ResetDirectDraw() {
     const std::lock_guard lock(stateLock);
     callLog.clear();
-    faults.clear();
+    faults.Clear();
     withheld.clear();
 }
 
 std::optional<HRESULT> Intercept(const DDrawLogEntry& entry) {
     const std::lock_guard lock(stateLock);
     callLog.push_back(entry);
-    const auto fault = faults.find(entry.call);
-    if (fault != faults.end() && fault->second.schedule.Hits())
-        return fault->second.result;
-    return std::nullopt;
+    return faults.Hit(entry.call);
 }
 
 std::vector<DDrawLogEntry> DDrawLog(DDrawCall call) {
@@ -58,7 +52,7 @@ void ClearDDrawLog() {
 
 void FailDDrawCall(DDrawCall call, HRESULT result, FaultSchedule schedule) {
     const std::lock_guard lock(stateLock);
-    faults[call] = {result, schedule};
+    faults.Set(call, result, schedule);
 }
 
 void WithholdInterface(const GUID& id) {

@@ -54,10 +54,8 @@ HRESULT STDMETHODCALLTYPE GetDesc(IDXGIAdapter* adapter, DXGI_ADAPTER_DESC* desc
 
     const AdapterSettings settings = GetAdapterSettings();
     std::ranges::copy(kAdapterDescription, description->Description);
-    description->VendorId = settings.vendorId;
-    description->DeviceId = settings.deviceId;
-    description->SubSysId = settings.subsystemId;
-    description->Revision = settings.revision;
+    IdentifyDevice(settings, description->VendorId, description->DeviceId, description->SubSysId,
+                   description->Revision);
     description->AdapterLuid.HighPart = static_cast<LONG>(IndexOf(*adapter));
     return S_OK;
 }

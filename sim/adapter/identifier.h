@@ -18,4 +18,14 @@ void DescribeDriver(const AdapterSettings& settings, char (&driver)[Length], cha
     version.LowPart = MAKELONG(settings.driverVersion[3], settings.driverVersion[2]);
 }
 
+/// Writes the board's PCI identity, which every graphics interface names with its own fields.
+template <typename Number>
+void IdentifyDevice(const AdapterSettings& settings, Number& vendor, Number& device, Number& subsystem,
+                    Number& revision) {
+    vendor = settings.vendorId;
+    device = settings.deviceId;
+    subsystem = settings.subsystemId;
+    revision = settings.revision;
+}
+
 } // namespace sim

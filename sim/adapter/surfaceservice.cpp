@@ -1,10 +1,11 @@
 #include "sim/adapter/surfaceservice.h"
 
+#include "sim/adapter/faulttable.h"
+
 #include "sim/board/physicalmemory.h"
 #include "sim/common/lock.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -58,17 +59,6 @@ std::uint32_t BytesPerPixel(std::uint32_t format) {
 }
 
 struct Service {
-    struct Fault {
-        ServiceFault kind;
-        FaultSchedule schedule;
-    };
-
-    std::optional<ServiceFault> NextFault(ServiceRequest request) {
-        const auto fault = faults.find(request);
-        return fault != faults.end() && fault->second.schedule.Hits() ? std::optional(fault->second.kind)
-                                                                      : std::nullopt;
-    }
-
     std::uint64_t Create(const Record& record) {
         const std::uint32_t pitch = record.width * BytesPerPixel(record.format);
         const std::size_t size = std::size_t{pitch} * record.height;
@@ -130,7 +120,7 @@ struct Service {
     std::vector<ServiceSurface> surfaces;
     std::uint64_t nextHandle = kFirstHandle;
     std::vector<ServiceLogEntry> log;
-    std::map<ServiceRequest, Fault> faults;
+    FaultTable<ServiceRequest, ServiceFault> faults;
 };
 
 Service service;
@@ -178,7 +168,7 @@ HRESULT ServiceChannel::Serve(const void* otherSurface) {
         return S_OK;
 
     auto& record = *static_cast<Record*>(record_);
-    const auto fault = service.NextFault(record.request);
+    const auto fault = service.faults.Hit(record.request);
     return fault != ServiceFault::CallFails && service.Serve(record, !fault) ? S_OK : E_FAIL;
 }
 
@@ -194,7 +184,7 @@ std::vector<ServiceLogEntry> ServiceLog() {
 
 void FailServiceRequest(ServiceRequest request, ServiceFault fault, FaultSchedule schedule) {
     const std::lock_guard lock(service.lock);
-    service.faults[request] = {fault, schedule};
+    service.faults.Set(request, fault, schedule);
 }
 
 void ResetSurfaceService() {
@@ -202,7 +192,7 @@ void ResetSurfaceService() {
     for (const ServiceSurface& surface : std::exchange(service.surfaces, {}))
         FreeBoardMemory(surface.busAddress);
     service.log.clear();
-    service.faults.clear();
+    service.faults.Clear();
 }
 
 } // namespace sim

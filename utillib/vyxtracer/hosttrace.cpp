@@ -3,6 +3,7 @@
 #include "foundation/criticalsection.h"
 #include "foundation/cvyxstring.h"
 #include "foundation/scopeguard.h"
+#include "foundation/waittime.h"
 #include "host/constants.h"
 #include "utillib/vyxtracer/cvyxwrapper.h"
 #include "utillib/vyxtracer/tracetext.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int kHeaderFormatVersion = 5;
-constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr std::uint32_t kLargest32BitValue = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::uint64_t kLastDisplayId = V_FIRST_DISPLAY + 63;

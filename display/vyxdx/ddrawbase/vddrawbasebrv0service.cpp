@@ -4,6 +4,11 @@
 
 namespace {
 
+/// The channel surface is never shown; DirectDraw wants a size and a depth for it all the same.
+constexpr DWORD kChannelWidth = 640;
+constexpr DWORD kChannelHeight = 480;
+constexpr DWORD kChannelBitsPerPixel = 16;
+
 constexpr ResultMapping kChannelCreationResults[] = {
     {DDERR_WRONGMODE, DisplayStatus::WrongMode},
     {DDERR_UNSUPPORTEDMODE, DisplayStatus::WrongMode},
@@ -17,12 +22,12 @@ constexpr ResultMapping kChannelLockResults[] = {
 DDSURFACEDESC DescribeChannel() {
     auto description = SizedRecord<DDSURFACEDESC>();
     description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
-    description.dwWidth = 640;
-    description.dwHeight = 480;
+    description.dwWidth = kChannelWidth;
+    description.dwHeight = kChannelHeight;
     description.ddpfPixelFormat = SizedRecord<DDPIXELFORMAT>();
     description.ddpfPixelFormat.dwFlags = DDPF_FOURCC;
     description.ddpfPixelFormat.dwFourCC = kBrv0FourCc;
-    description.ddpfPixelFormat.dwRGBBitCount = 16;
+    description.ddpfPixelFormat.dwRGBBitCount = kChannelBitsPerPixel;
     description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;
     return description;
 }

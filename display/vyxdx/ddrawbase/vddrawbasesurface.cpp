@@ -55,7 +55,7 @@ VDDrawBaseSurface::VDDrawBaseSurface(VDirectXSurface* owner, VDDrawBaseSurface* 
     description_ = parent->description_;
     description_.dwWidth = static_cast<DWORD>(std::min(area.width, parent->GetSizeX() - area.x));
     description_.dwHeight = static_cast<DWORD>(std::min(area.height, parent->GetSizeY() - area.y));
-    SetSurfaceAddress(parent->AddressOfPixel(parent->GetSurfaceAddress(), area.x, area.y));
+    VDDrawBaseSurface::SetSurfaceAddress(parent->AddressOfPixel(parent->GetSurfaceAddress(), area.x, area.y));
     GetDDrawRoot().AttachClipper(nullptr);
     Valid(true);
 }

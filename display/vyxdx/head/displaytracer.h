@@ -123,13 +123,14 @@ public:
 private:
     template <typename Type>
     static constexpr TraceType TypeOf() {
-        if (std::is_same_v<Type, DisplayStatus>)
+        if constexpr (std::is_same_v<Type, DisplayStatus>)
             return TraceType::Status;
-        if (std::is_same_v<Type, bool>)
+        else if constexpr (std::is_same_v<Type, bool>)
             return TraceType::Byte;
-        if (std::is_pointer_v<Type>)
+        else if constexpr (std::is_pointer_v<Type>)
             return TraceType::Pointer;
-        return sizeof(Type) <= sizeof(std::uint32_t) ? TraceType::Value32 : TraceType::Integer;
+        else
+            return sizeof(Type) <= sizeof(std::uint32_t) ? TraceType::Value32 : TraceType::Integer;
     }
 
     template <typename Type>

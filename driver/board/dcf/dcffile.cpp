@@ -55,7 +55,9 @@ void SkipComments(std::FILE* file) {
 /// The next line without comments. It is empty at the end of the file and after a read error.
 std::wstring ReadLine(std::FILE* file) {
     SkipComments(file);
-    const std::wstring line = ReadRawLine(file).c_str();
+    std::wstring line = ReadRawLine(file);
+    // A NUL ends the line, as it ends a C string.
+    line.erase(std::min(line.find(L'\0'), line.size()));
     const bool hasPath = line.find(kPathKey) != std::wstring::npos;
     return line.substr(0, std::min(line.find(L'\r'), hasPath ? std::wstring::npos : line.find(kCommentMark)));
 }
@@ -87,8 +89,11 @@ std::optional<std::wstring> ReadFile(std::wstring_view name) {
         if (line.empty())
             return std::nullopt;
         hasBoardLine |= line == kBoardLine;
-        if (line == kRegisterSectionLine && !section && !(section = ReadSection(file.get())))
-            return std::nullopt;
+        if (line == kRegisterSectionLine && !section) {
+            section = ReadSection(file.get());
+            if (!section)
+                return std::nullopt;
+        }
     }
     return hasBoardLine ? section : std::nullopt;
 }

@@ -37,6 +37,7 @@ std::shared_ptr<GenICamControl> GenICamControlRegistry::RemoveFirst(HostId objec
 std::vector<GenICamControlRegistry::Entry> GenICamControlRegistry::Entries() const {
     const std::lock_guard guard(lock_);
     std::vector<Entry> entries;
+    entries.reserve(controls_.size());
     for (const auto& [key, control] : controls_) {
         entries.push_back({key.first, key.second, control});
     }

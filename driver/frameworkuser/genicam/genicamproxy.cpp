@@ -203,7 +203,9 @@ std::int64_t GenICamProxy::GetPollingTime(INode& node, ErrorSink sink) {
 
 std::int64_t GenICamProxy::GetFeatureValueSize(const gcstring& name, bool narrowText, ErrorSink sink) try {
     const auto node = GetFeatureNode(name, CheckNone, sink);
-    switch (node ? (*node)->GetPrincipalInterfaceType() : EInterfaceType::Base) {
+    if (!node)
+        return 0;
+    switch ((*node)->GetPrincipalInterfaceType()) {
     case EInterfaceType::Value:
     case EInterfaceType::String:
         return (CValuePtr(*node)->ToString().size() + 1) * (narrowText ? sizeof(char) : sizeof(wchar_t));
@@ -224,7 +226,9 @@ std::int64_t GenICamProxy::GetFeatureValueSize(const gcstring& name, bool narrow
 
 std::int64_t GenICamProxy::GetFeatureDataType(const gcstring& name, ErrorSink sink) {
     const auto node = GetFeatureNode(name, CheckNone, sink);
-    switch (node ? (*node)->GetPrincipalInterfaceType() : EInterfaceType::Base) {
+    if (!node)
+        return 0;
+    switch ((*node)->GetPrincipalInterfaceType()) {
     case EInterfaceType::Integer:
         return V_TYPE_INT64;
     case EInterfaceType::Float:

@@ -28,10 +28,6 @@ public:
     GenICamProxy& operator=(const GenICamProxy&) = delete;
     virtual ~GenICamProxy();
 
-    /// The stream and the event channel of a camera. The host's own objects have neither.
-    virtual void* GetStream() const { return nullptr; }
-    virtual void* GetEventChannel() const { return nullptr; }
-
     void ConnectNodeMap(std::shared_ptr<GenApi::CNodeMapRef> nodeMap, std::shared_ptr<GenApi::IPort> transportLayer,
                         const GenICam::gcstring& portName, bool waitForCommands);
     /// False when the engine refused one; that one and those after it stay registered.

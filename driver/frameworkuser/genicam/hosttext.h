@@ -3,6 +3,7 @@
 #include "host/constants_common.h"
 #include "host/types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@ std::wstring InquireText(Inquire inquire, std::int64_t type) {
     }
     std::wstring text(size, L'\0');
     inquire(type, text.data());
-    return text.c_str();
+    // The text ends at its terminator, which may come before the size that the host gave.
+    text.erase(std::min(text.find(L'\0'), text.size()));
+    return text;
 }
 
 /// A text of any host object, and one of a digitizer.

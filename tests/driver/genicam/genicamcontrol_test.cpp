@@ -4,6 +4,7 @@
 #include "driver/frameworkuser/genicam/genicamcontrol.h"
 #include "driver/frameworkuser/genicam/vdgenicamdevicesystem.h"
 #include "driver/frameworkuser/genicam/vyxgenicamfeaturebag.h"
+#include "tests/driver/framework/withoutboard.h"
 #include "tests/driver/genicam/camerafixture.h"
 #include "tests/genapi/fakedevice.h"
 
@@ -17,21 +18,11 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 /// The GenICam layer without a board above it.
-class BareSystem : public VDGeniCamDeviceSystem {
+class BareSystem : public WithoutBoard<VDGeniCamDeviceSystem> {
 public:
-    BareSystem() : VDGeniCamDeviceSystem(L"", 0, 0, nullptr) {}
+    BareSystem() : WithoutBoard(L"", 0, 0, nullptr) {}
 
     void ReadManifestTable(std::int64_t, VDDriverThreadContext&) override {}
-    bool FillGrabDescriptor(VDDigitizerInfo&, std::int64_t, std::uint64_t, GrabRecord&) override { return false; }
-    void ProgramGrabScaler(VDBufferInfo&, VDDigitizerInfo&, ScalerBlock&, std::int64_t, std::int64_t,
-                           VDDriverThreadContext&) override {}
-    std::int64_t ValidateGrabBuffer(std::int64_t, std::int64_t, std::int64_t, VDDriverThreadContext&) override {
-        return kNotSupported;
-    }
-    std::int64_t BoardBufferAttributeMask() const override { return 0; }
-    std::int64_t FilterBufferAttributes(std::int64_t) const override { return 0; }
-    void ValidateBufferAttributes(BufferAllocation&, CError&) override {}
-    void ValidateBufferFormat(const BufferAllocation&, CError&) override {}
 
     std::int64_t AddDigitizer(std::shared_ptr<VDDigitizerInfo> record) { return digitizers_.Insert(std::move(record)); }
     void SetHostId(HostId id) { hostSystemId_ = id; }

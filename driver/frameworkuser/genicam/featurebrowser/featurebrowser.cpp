@@ -138,6 +138,7 @@ std::string FeatureBrowser::WindowTitle() const {
 void FeatureBrowser::ThreadProc(Run& run, CreateControllerFunction* create) {
     using enum ControllerDescriptor::Kind;
     std::vector<ControllerDescriptor> descriptors;
+    descriptors.reserve(run.entries.size());
     for (const FeatureBrowserEntry& entry : run.entries) {
         descriptors.push_back({.kind = entry.accessedByName ? Named : HostObject,
                                .hostObjectId = entry.hostObjectId,

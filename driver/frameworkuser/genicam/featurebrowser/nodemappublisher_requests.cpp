@@ -105,6 +105,7 @@ void NodeMapPublisher::ServePolling(const Request& request) {
 
 void NodeMapPublisher::ServeHello(const Request& request) {
     std::vector<std::string> names;
+    names.reserve(published_.size());
     for (const auto& [name, publication] : published_)
         names.push_back(name);
     LogTrace(*this, BrowserTrace::ListRequest);
