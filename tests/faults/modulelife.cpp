@@ -68,21 +68,6 @@ std::string DescribeThreads() {
     return text;
 }
 
-/// Our own modules: those that lie beside the test program.
-int CountOwnModules() {
-    std::wstring folder(MAX_PATH, L'\0');
-    folder.resize(GetModuleFileNameW(nullptr, folder.data(), MAX_PATH));
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetCurrentProcessId());
-    MODULEENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry))
-        count += _wcsnicmp(entry.szExePath, folder.c_str(), folder.size()) == 0;
-    CloseHandle(snapshot);
-    return count;
-}
-
 } // namespace
 
 Footprint Footprint::Take() {

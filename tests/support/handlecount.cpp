@@ -2,9 +2,12 @@
 
 #include <winternl.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "foundation/uniquehandle.h"
@@ -51,6 +54,20 @@ int CountHandles() {
 int CountEvents() {
     const BYTE eventType = EventObjectType();
     return static_cast<int>(std::ranges::count(OwnHandles(), eventType, &SYSTEM_HANDLE_ENTRY::ObjectType));
+}
+
+int CountOwnModules() {
+    std::wstring folder(MAX_PATH, L'\0');
+    folder.resize(GetModuleFileNameW(nullptr, folder.data(), MAX_PATH));
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetCurrentProcessId());
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry))
+        count += _wcsnicmp(entry.szExePath, folder.c_str(), folder.size()) == 0;
+    CloseHandle(snapshot);
+    return count;
 }
 
 } // namespace test

@@ -6,5 +6,9 @@ namespace test {
 int CountHandles();
 /// Of those, the handles of events.
 int CountEvents();
+/// The modules of ours that are loaded: those that lie beside the test program. Each links a thread runtime of its own,
+/// whose lock of the thread list makes an event the first time two threads meet on it, and keeps it to the end of the
+/// process; so each may add one event at a moment that nothing tells.
+int CountOwnModules();
 
 } // namespace test
