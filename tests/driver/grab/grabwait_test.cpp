@@ -3,6 +3,7 @@
 #include "driver/kernel/digitizerrecords.h"
 #include "foundation/uniquehandle.h"
 #include "tests/driver/grab/grabfixture.h"
+#include "tests/support/logviewer.h"
 
 #include <condition_variable>
 #include <future>
@@ -368,6 +369,33 @@ TEST_F(GrabWait, ARefusedGrabLeavesNothingPending) {
     const CHwSpecDigProperties sent = sim::Requests<DigitizerGrabRecord>().back().request.properties;
     EXPECT_EQ(sent.useCounter, 0);
     EXPECT_FALSE(sent.continuousGrab);
+}
+
+TEST_F(GrabWait, AGrabIsTracedToItsEndOnceItHasReachedTheKernelDriver) {
+    const LogViewerCloser closer;
+    ReplaceBoard({.parameters = SystemParameterBlock{.traceHandOff = 1, .traceSwitch9 = 1}});
+    ASSERT_TRUE(OpenSmall());
+    buffer_ = NewBuffer();
+    const auto tracedSince = [](std::size_t skipped) {
+        std::vector<std::uint32_t> codes;
+        for (const CLogRecord& record : TraceRecords().subspan(skipped)) {
+            if ((record.code == 160 || record.code == 162) && record.threadId == GetCurrentThreadId())
+                codes.push_back(record.code);
+        }
+        return codes;
+    };
+
+    std::size_t before = TraceRecords().size();
+    sim::FailRequests({.code = IOCTL_DIG_GRAB, .error = errors::GrabQueueFull});
+    Grab(buffer_);
+    EXPECT_TRUE(FailedWith(errors::GrabQueueFull));
+    EXPECT_THAT(tracedSince(before), testing::ElementsAre(160, 162));
+
+    ASSERT_TRUE(Set(V_SOURCE_OFFSET_X, 10));
+    before = TraceRecords().size();
+    Grab(buffer_);
+    EXPECT_TRUE(FailedWith(errors::InvalidSourceSizeOrOffset));
+    EXPECT_THAT(tracedSince(before), testing::ElementsAre(160));
 }
 
 TEST_F(GrabWait, FiltersOnInterlacedFramesNeedTheDeinterlacer) {
