@@ -428,14 +428,19 @@ TEST_F(GrabWait, AContinuousGrabSurvivesEveryChangeThatInterruptsIt) {
     VdigChannel(digitizer_, V_CH2);
     EXPECT_TRUE(FailedWith(errors::InvalidChannel));
     expectRunning(1);
+    // A switch that failed leaves the grab stopped.
     sim::FailRequests({.code = IOCTL_DIG_CHANNEL});
     VdigChannel(digitizer_, V_DEFAULT);
     EXPECT_TRUE(FailedWith(errors::DeviceIoControlFailed));
-    expectRunning(2);
-    VdigHook(digitizer_, V_GRAB_START | V_UNHOOK, nullptr, nullptr);
+    EXPECT_EQ(sim::RequestCount(IOCTL_DIG_HALT), 2u);
+    EXPECT_EQ(sim::StepFrames(0), 0);
+    // Starting a continuous grab halts the digitizer first.
+    VdigGrabContinuous(digitizer_, buffer_);
     expectRunning(3);
-    EXPECT_TRUE(Set(V_SOURCE_DATA_FORMAT, V_PACKED_V_YUV16_UYVY));
+    VdigHook(digitizer_, V_GRAB_START | V_UNHOOK, nullptr, nullptr);
     expectRunning(4);
+    EXPECT_TRUE(Set(V_SOURCE_DATA_FORMAT, V_PACKED_V_YUV16_UYVY));
+    expectRunning(5);
 
     VdigHalt(digitizer_);
     EXPECT_TRUE(NoError());
