@@ -62,7 +62,8 @@ void FrameCopy::Run() const {
     Trace(kSwitch, system_, kTraceCopy, {Tag("D_ID"), destination_.hostVisibleId}, {Tag("OrgD"), event_.timeStamp});
     Trace(kSwitch, system_, kTraceCopy, {Tag("SrcX"), transfer_.source.sizeX}, {Tag("SrcY"), transfer_.source.sizeY});
     Trace(kSwitch, system_, kTraceCopy, {Tag("DstX"), width_}, {Tag("DstY"), height_});
-    Trace(kSwitch, system_, kTraceCopy, {Tag("Int"), properties_.IsInterlaced()});
+    if (properties_.IsInterlaced())
+        Trace(kSwitch, system_, kTraceCopy, {Tag("Int"), 1});
 
     const bool hostScales = transfer_.function == V_COPY_SCALED;
     if (HasSeparateFields(properties_) || (properties_.GrabsTwoFields() && hostScales))

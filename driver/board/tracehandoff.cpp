@@ -53,6 +53,7 @@ HWND FindOrStartViewer() {
     if (const HWND window = FindWindowW(nullptr, LogViewerMessage::kWindowTitle)) {
         return window;
     }
+    // The viewer is found on the search path. Its quoted name is closed: with the quote left open, the start fails.
     const UniqueHandle viewer = StartProcess({.commandLine = L"\"DriverLogViewer.EXE\""});
     if (!viewer) {
         return nullptr;

@@ -273,8 +273,13 @@ void VDHwSpecSystem::DigitizerController::PassOn(std::int64_t type, TypedValue v
     if (!error.IsQuiet() || hadError)
         return;
 
+    // The classes below answer by the thread's error, so the kernel's refusal must not be pending while they run.
     ThreadError notHandled = thread_.TakeError();
-    system_.Base::DigitizerControl(digitizer_.GetProperty01(), type, value, thread_);
+    if (system_.Base::DigitizerControl(digitizer_.GetProperty01(), type, value, thread_) != 0) {
+        thread_.ClearError();
+        return;
+    }
+    // Many types that they handle answer 0 even when they succeed: the refusal stands only where they refused too.
     const ThreadError& below = thread_.Error();
     if (ErrorId(below.code, below.subCodes[0]) == errors::InvalidControlType)
         thread_.RestoreError(std::move(notHandled));

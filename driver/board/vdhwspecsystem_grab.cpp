@@ -17,6 +17,11 @@ constexpr std::uint32_t kTraceGrabEnd = 162;
 
 constexpr std::int64_t kContinuousGrab = -1;
 
+/// Written once the request has gone to the kernel driver, whether it succeeded or not.
+void TraceGrabEnd(const CLogProvider& system, const CHwSpecDigProperties& properties) {
+    Trace(TraceSwitch::Digitizers, system, kTraceGrabEnd, {Tag("Dig"), properties.deviceNumber});
+}
+
 bool WindowFits(std::int64_t offset, std::int64_t size, std::int64_t image) {
     return size >= 1 && offset + size <= image;
 }
@@ -68,7 +73,7 @@ std::int64_t VDHwSpecSystem::DigitizerGrab(std::int64_t digitizer, std::int64_t 
         WaitForGrab(*record, V_GRAB_END, thread);
     else if (properties.grabMode == V_ASYNCHRONOUS && record->UserHookHandler().ExpectFrameEnd(2))
         WaitForGrab(*record, V_GRAB_NEXT_FRAME, thread);
-    Trace(TraceSwitch::Digitizers, *this, kTraceGrabEnd, {Tag("Dig"), properties.deviceNumber});
+    TraceGrabEnd(*this, properties);
     return kSuccess;
 }
 
@@ -90,6 +95,7 @@ bool VDHwSpecSystem::IssueGrab(VDHwSpecDigitizerInfo& digitizer, VDBufferInfo& b
     KernelRequest::DigitizerGrab(DeviceHeader(), request, error, thread);
     if (error.HasError()) {
         CancelGrabs(digitizer, thread);
+        TraceGrabEnd(*this, digitizer.Properties());
         return false;
     }
     // An abort that overtook the request has forgotten a grab that the kernel driver still holds.

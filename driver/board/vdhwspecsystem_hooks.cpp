@@ -187,8 +187,11 @@ std::int64_t VDHwSpecSystem::DigitizerGetHookInfo(std::int64_t eventId, std::int
         error.SetError(errors::NullPointer);
     else if (event && event->eventCode == HOOK_ELEMENT_INFO::kBoardEvent)
         error = ReadEventInfo(*event, infoType, result);
-    else if (event)
-        FeatureHookController::GetHookInfo(eventId, infoType, result);
+    else if (event) {
+        // Only the controller knows whether it could answer; its flags stand.
+        FeatureHookController::GetHookInfo(eventId, infoType, result, flags);
+        return kSuccess;
+    }
     thread.SetError(error);
     if (flags)
         *flags = !event || error.HasError() ? V_HOOK_INFO_NOT_AVAILABLE : 0;

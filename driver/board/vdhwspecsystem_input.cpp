@@ -65,9 +65,11 @@ std::int64_t VDHwSpecSystem::DigitizerChannel(std::int64_t digitizer, std::int64
     const std::int64_t paused = PauseContinuousGrab(*record, thread);
     auto request = MakeDigitizerRecord<DigitizerChannelRecord>(record->Request(), thread);
     request.channel = channel;
-    if (!KernelRequest::DigitizerChannel(DeviceHeader(), request, thread).HasError())
-        Sleep(static_cast<DWORD>(std::min<std::int64_t>(record->Properties().channelSettleMs, INFINITE - 1)));
-    ResumeContinuousGrab(*record, paused, thread);
+    const bool selected = !KernelRequest::DigitizerChannel(DeviceHeader(), request, thread).HasError();
+    Sleep(static_cast<DWORD>(std::min<std::int64_t>(record->Properties().channelSettleMs, INFINITE - 1)));
+    // What the board shows after a failed switch is unknown, so the grab is not started on it again.
+    if (selected)
+        ResumeContinuousGrab(*record, paused, thread);
     return kSuccess;
 }
 

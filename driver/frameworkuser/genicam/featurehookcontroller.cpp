@@ -39,6 +39,45 @@ void AnswerNodeText(const INode& node, std::int64_t infoType, void* result) {
     AnswerText(Utf8ToWString(wantsName ? node.GetName() : node.GetNodeMap()->GetModelName()), infoType, result);
 }
 
+/// False when the event does not have this information.
+bool Answer(const FeatureHookController::Context& context, std::int64_t infoType, void* result) {
+    switch (infoType) {
+    case V_TIME_STAMP:
+        *static_cast<double*>(result) =
+            static_cast<double>(context.eventTime) / static_cast<double>(context.counterFrequency);
+        return true;
+    case V_EVENT_OBJECT:
+    case V_EVENT_OBJECT_2:
+    case V_EVENT_SOURCE:
+        AnswerInteger(context.hostObjectId, result);
+        return true;
+    case V_NODE_MAP:
+        AnswerInteger(AddressValue(context.nodeMap.get()), result);
+        return true;
+    case V_FEATURE_CHANGE_NAME:
+    case V_FEATURE_CHANGE_NAME + V_STRING_SIZE:
+    case V_FEATURE_CHANGE_MODEL_NAME:
+    case V_FEATURE_CHANGE_MODEL_NAME + V_STRING_SIZE:
+        if (context.node != nullptr) {
+            AnswerNodeText(*context.node, infoType, result);
+            return true;
+        }
+        if (infoType == V_FEATURE_CHANGE_MODEL_NAME + V_STRING_SIZE) {
+            AnswerInteger(0, result);
+            return true;
+        }
+        return false;
+    case V_FEATURE_CHANGE_MODULE:
+        if (context.module == GenTLModule::None) {
+            return false;
+        }
+        AnswerInteger(kModuleCodes[static_cast<std::size_t>(context.module)], result);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 FeatureHookController::FeatureHookController(GenTLModule module) : module_(module) {}
@@ -212,38 +251,10 @@ FeatureHookController::PooledEvent* FeatureHookController::AddEventToPool() {
     return eventPool_.emplace_back(std::move(event)).get();
 }
 
-void FeatureHookController::GetHookInfo(HostId eventId, std::int64_t infoType, void* result) {
+void FeatureHookController::GetHookInfo(HostId eventId, std::int64_t infoType, void* result, std::int64_t* flags) {
     const Context* context = ContextOf(eventId);
-    if (context == nullptr || result == nullptr) {
-        return;
-    }
-    switch (infoType) {
-    case V_TIME_STAMP:
-        *static_cast<double*>(result) =
-            static_cast<double>(context->eventTime) / static_cast<double>(context->counterFrequency);
-        break;
-    case V_EVENT_OBJECT:
-    case V_EVENT_OBJECT_2:
-    case V_EVENT_SOURCE:
-        AnswerInteger(context->hostObjectId, result);
-        break;
-    case V_NODE_MAP:
-        AnswerInteger(AddressValue(context->nodeMap.get()), result);
-        break;
-    case V_FEATURE_CHANGE_NAME:
-    case V_FEATURE_CHANGE_NAME + V_STRING_SIZE:
-    case V_FEATURE_CHANGE_MODEL_NAME:
-    case V_FEATURE_CHANGE_MODEL_NAME + V_STRING_SIZE:
-        if (context->node != nullptr) {
-            AnswerNodeText(*context->node, infoType, result);
-        } else if (infoType == V_FEATURE_CHANGE_MODEL_NAME + V_STRING_SIZE) {
-            AnswerInteger(0, result);
-        }
-        break;
-    case V_FEATURE_CHANGE_MODULE:
-        if (context->module != GenTLModule::None) {
-            AnswerInteger(kModuleCodes[static_cast<std::size_t>(context->module)], result);
-        }
-        break;
+    const bool answered = context != nullptr && result != nullptr && Answer(*context, infoType, result);
+    if (flags != nullptr) {
+        *flags = answered ? 0 : V_HOOK_INFO_NOT_AVAILABLE;
     }
 }

@@ -67,8 +67,9 @@ public:
 
     void OnFeatureChangedByClient(GenApi::INode* node);
 
-    /// Answers a hook function's inquiry about its event. An unknown type or event writes nothing.
-    static void GetHookInfo(HostId eventId, std::int64_t infoType, void* result);
+    /// Answers a hook function's inquiry about its event. An unknown type or event writes no result, and the flags
+    /// say that the information is not available.
+    static void GetHookInfo(HostId eventId, std::int64_t infoType, void* result, std::int64_t* flags);
 
 private:
     struct Hook {

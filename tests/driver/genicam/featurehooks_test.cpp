@@ -43,6 +43,8 @@ protected:
 
 TEST_F(FeatureHooks, ReportEachVisibleFeatureOnceAndDescribeTheEvent) {
     all_.action = [&](HostId event) {
+        VdigGetHookInfo(event, V_BUFFER_INDEX);
+        EXPECT_TRUE(FailedWith(V_ERROR_NOT_SUPPORTED));
         EXPECT_EQ(InquireText(VdigGetHookInfo, event, V_FEATURE_CHANGE_MODEL_NAME), L"VdigControl");
         EXPECT_EQ(VdigGetHookInfo(event, V_EVENT_SOURCE), digitizer_.Get());
         EXPECT_EQ(VdigGetHookInfo(event, V_FEATURE_CHANGE_MODULE), V_GENTL_REMOTE_DEVICE);

@@ -1,5 +1,7 @@
 #include "tests/driver/grab/grabfixture.h"
 
+#include <algorithm>
+#include <atomic>
 #include <sstream>
 
 namespace test {
@@ -42,6 +44,12 @@ int FrameIn(VYX_ID buffer) {
     std::uint8_t redGreenBlue[3] = {};
     VbufGet2d(buffer, 0, VbufInquire(buffer, V_SIZE_Y) - 1, 1, 1, redGreenBlue);
     return sim::FrameOfPixel({redGreenBlue[0], redGreenBlue[1], redGreenBlue[2]});
+}
+
+std::span<const CLogRecord> TraceRecords() {
+    const auto* ring = static_cast<const TraceRingHeader*>(sim::TraceRing());
+    const std::uint32_t end = std::min(std::atomic_ref(ring->writeOffset).load(), ring->capacity);
+    return {reinterpret_cast<const CLogRecord*>(ring + 1), (end - sizeof *ring) / sizeof(CLogRecord)};
 }
 
 void GrabSimulation::ReplaceBoard(const sim::BoardConfig& board) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/errors.h"
+#include "foundation/tracering.h"
 #include "host/constants.h"
 #include "sim/board/control.h"
 #include "sim/board/testpattern.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 
 namespace test {
 
@@ -30,6 +32,9 @@ testing::AssertionResult Shows(VYX_ID buffer, const Picture& picture);
 
 /// The frame, modulo 256, that the last line of an RGB buffer comes from. That line must be of the input's lower half.
 int FrameIn(VYX_ID buffer);
+
+/// The records that the trace ring holds so far. A writer may have reserved its place beyond the end.
+std::span<const CLogRecord> TraceRecords();
 
 /// A system on an unpaced board, on which each grab gets the next frame, counted from 0.
 class GrabSimulation : public SystemSimulation {

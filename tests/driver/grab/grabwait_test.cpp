@@ -3,6 +3,7 @@
 #include "driver/kernel/digitizerrecords.h"
 #include "foundation/uniquehandle.h"
 #include "tests/driver/grab/grabfixture.h"
+#include "tests/support/logviewer.h"
 
 #include <condition_variable>
 #include <future>
@@ -370,6 +371,33 @@ TEST_F(GrabWait, ARefusedGrabLeavesNothingPending) {
     EXPECT_FALSE(sent.continuousGrab);
 }
 
+TEST_F(GrabWait, AGrabIsTracedToItsEndOnceItHasReachedTheKernelDriver) {
+    const LogViewerCloser closer;
+    ReplaceBoard({.parameters = SystemParameterBlock{.traceHandOff = 1, .traceSwitch9 = 1}});
+    ASSERT_TRUE(OpenSmall());
+    buffer_ = NewBuffer();
+    const auto tracedSince = [](std::size_t skipped) {
+        std::vector<std::uint32_t> codes;
+        for (const CLogRecord& record : TraceRecords().subspan(skipped)) {
+            if ((record.code == 160 || record.code == 162) && record.threadId == GetCurrentThreadId())
+                codes.push_back(record.code);
+        }
+        return codes;
+    };
+
+    std::size_t before = TraceRecords().size();
+    sim::FailRequests({.code = IOCTL_DIG_GRAB, .error = errors::GrabQueueFull});
+    Grab(buffer_);
+    EXPECT_TRUE(FailedWith(errors::GrabQueueFull));
+    EXPECT_THAT(tracedSince(before), testing::ElementsAre(160, 162));
+
+    ASSERT_TRUE(Set(V_SOURCE_OFFSET_X, 10));
+    before = TraceRecords().size();
+    Grab(buffer_);
+    EXPECT_TRUE(FailedWith(errors::InvalidSourceSizeOrOffset));
+    EXPECT_THAT(tracedSince(before), testing::ElementsAre(160));
+}
+
 TEST_F(GrabWait, FiltersOnInterlacedFramesNeedTheDeinterlacer) {
     ASSERT_TRUE(OpenSmall({{"INFO_CAM", 1}}));
     ASSERT_TRUE(Set(V_INPUT_FILTER, V_LOW_PASS_0));
@@ -400,14 +428,19 @@ TEST_F(GrabWait, AContinuousGrabSurvivesEveryChangeThatInterruptsIt) {
     VdigChannel(digitizer_, V_CH2);
     EXPECT_TRUE(FailedWith(errors::InvalidChannel));
     expectRunning(1);
+    // A switch that failed leaves the grab stopped.
     sim::FailRequests({.code = IOCTL_DIG_CHANNEL});
     VdigChannel(digitizer_, V_DEFAULT);
     EXPECT_TRUE(FailedWith(errors::DeviceIoControlFailed));
-    expectRunning(2);
-    VdigHook(digitizer_, V_GRAB_START | V_UNHOOK, nullptr, nullptr);
+    EXPECT_EQ(sim::RequestCount(IOCTL_DIG_HALT), 2u);
+    EXPECT_EQ(sim::StepFrames(0), 0);
+    // Starting a continuous grab halts the digitizer first.
+    VdigGrabContinuous(digitizer_, buffer_);
     expectRunning(3);
-    EXPECT_TRUE(Set(V_SOURCE_DATA_FORMAT, V_PACKED_V_YUV16_UYVY));
+    VdigHook(digitizer_, V_GRAB_START | V_UNHOOK, nullptr, nullptr);
     expectRunning(4);
+    EXPECT_TRUE(Set(V_SOURCE_DATA_FORMAT, V_PACKED_V_YUV16_UYVY));
+    expectRunning(5);
 
     VdigHalt(digitizer_);
     EXPECT_TRUE(NoError());

@@ -2,6 +2,7 @@
 
 #include "driver/kernel/digitizerrecords.h"
 #include "tests/driver/grab/grabfixture.h"
+#include "tests/support/logviewer.h"
 
 #include <gmock/gmock.h>
 
@@ -220,6 +221,32 @@ TEST_F(GrabPixels, AnInterlacedInputGivesWindowsScaledFramesAndSingleFields) {
     EXPECT_TRUE(GrabShows(100, 30, Part(10, 51, 1, 2)));
     ASSERT_TRUE(SetWindow(0, 0, kWidth, kHeight) && Set(V_GRAB_SCALE, 0.5));
     EXPECT_TRUE(GrabShows(80, 30, Part(0, 1, 2, 4)));
+}
+
+TEST_F(GrabPixels, OnlyTheCopyOfAnInterlacedFrameIsTracedAsOne) {
+    const LogViewerCloser closer;
+    ReplaceBoard({.parameters = SystemParameterBlock{.traceHandOff = 1, .traceSwitch26 = 1}});
+    struct Case {
+        Registers registers;
+        std::vector<std::uint64_t> interlacedMarks;
+    };
+    for (const Case& c : {Case{{}, {}}, Case{{{"INFO_CAM", 1}}, {1}}}) {
+        ASSERT_TRUE(OpenSmall(c.registers));
+        ASSERT_TRUE(SetWindow(10, 50, 100, 60));
+        const std::size_t before = TraceRecords().size();
+        EXPECT_TRUE(GrabShows(100, 60, Part(10, 50)));
+
+        std::size_t copies = 0;
+        std::vector<std::uint64_t> marks;
+        for (const CLogRecord& record : TraceRecords().subspan(before)) {
+            copies += record.code == 489;
+            if (record.code == 489 && record.fields[0].tag == Tag("Int"))
+                marks.push_back(record.fields[0].value);
+        }
+        EXPECT_GE(copies, 3u);
+        EXPECT_EQ(marks, c.interlacedMarks);
+        nextFrame_ = 0;
+    }
 }
 
 TEST_F(GrabPixels, FieldUpdateModeFillsTheFrameFromTwoEvents) {

@@ -16,6 +16,7 @@ namespace {
 
 using test::FailedWith;
 using test::NoError;
+using test::TraceRecords;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
@@ -49,13 +50,6 @@ bool Eventually(const std::function<bool()>& condition) {
 
 std::ptrdiff_t CountThreads() {
     return std::ranges::count(sim::LiveHostObjects(), V_THREAD, &sim::LiveHostObject::type);
-}
-
-/// The records that the trace ring holds so far. A writer may have reserved its place beyond the end.
-std::span<const CLogRecord> TraceRecords() {
-    const auto* ring = static_cast<const TraceRingHeader*>(sim::TraceRing());
-    const std::uint32_t end = std::min(std::atomic_ref(ring->writeOffset).load(), ring->capacity);
-    return {reinterpret_cast<const CLogRecord*>(ring + 1), (end - sizeof *ring) / sizeof(CLogRecord)};
 }
 
 /// Whether `threadId` has traced `code` after the first `skipped` records, or anywhere once the ring has wrapped.
