@@ -1,4 +1,7 @@
+#include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/vdirectxelement.h"
+#include "foundation/textconversion.h"
+#include "sim/common/patch.h"
 
 #include <gmock/gmock.h>
 
@@ -65,6 +68,18 @@ TEST(Element, AnswersForItsImplementationOrElseForItself) {
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(front.GetImplementation(), nullptr);
     EXPECT_EQ(front.GetStatus(), InvalidParent);
+}
+
+TEST(ElementTableDeathTest, ATableThatCannotGrowEndsTheProcess) {
+    const auto exhaust = [] {
+        const sim::ScopedRedirect box(
+            "MessageBoxW", +[](HWND, const wchar_t* text, const wchar_t* caption, UINT) {
+                return std::fprintf(stderr, "%s %s", WStringToAnsi(caption).c_str(), WStringToAnsi(text).c_str());
+            });
+        DisplayTable<Front*> table;
+        table.reserve(std::size_t{1} << 58);
+    };
+    EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "Fatal memory error. Not enough heap memory to continue.");
 }
 
 } // namespace

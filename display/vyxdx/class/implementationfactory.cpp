@@ -5,6 +5,7 @@
 #include "display/vyxdx/d3d11/vd3d11caps.h"
 #include "display/vyxdx/d3d11/vd3d11surface.h"
 #include "display/vyxdx/d3d9/vd3d9base.h"
+#include "display/vyxdx/d3d9/vd3d9brv0service.h"
 #include "display/vyxdx/d3d9/vd3d9caps.h"
 #include "display/vyxdx/d3d9/vd3d9surface.h"
 #include "display/vyxdx/ddraw7/vddraw7caps.h"
@@ -100,6 +101,9 @@ ImplementationPtr CreateServiceImplementation(DirectXVersion version, VBrv0Servi
     if (IsDirectDraw(version))
         return TryCreate<VDDrawBaseBrv0Service>(front, interfaceNumber);
     switch (version) {
+    case Direct3D9:
+        // One implementation serves both interface numbers: it opens its channel for either.
+        return TryCreate<VD3D9Brv0Service>(front, interfaceNumber);
     case DirectX8:
     case Direct3D10:
     case Direct3D11:

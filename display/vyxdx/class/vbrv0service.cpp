@@ -1,8 +1,6 @@
 #include "display/vyxdx/head/vbrv0service.h"
 
-#include "display/vyxdx/d3d9/vd3d9brv0service.h"
 #include "display/vyxdx/head/implementationfactory.h"
-#include "display/vyxdx/head/trycreate.h"
 #include "display/vyxdx/head/vdirectxobject.h"
 
 VBrv0ServiceImplementation::VBrv0ServiceImplementation(VBrv0Service& front, Brv0Interface interfaceNumber)
@@ -21,11 +19,7 @@ VBrv0Service::VBrv0Service(VDirectXObject* owner, Brv0Interface interfaceNumber)
 void VBrv0Service::CreateImplementation() {
     if (!owner_ || !owner_->Valid())
         return;
-    // Direct3D 9 has one implementation of the service, which opens its channel for any interface number.
-    if (owner_->GetVersion() == DirectXVersion::Direct3D9)
-        ElementImplementation(TryCreate<VD3D9Brv0Service>(*this, interfaceNumber_));
-    else
-        ElementImplementation(CreateServiceImplementation(owner_->GetVersion(), *this, interfaceNumber_));
+    ElementImplementation(CreateServiceImplementation(owner_->GetVersion(), *this, interfaceNumber_));
 }
 
 void VBrv0Service::ReAllocImplementation() {

@@ -52,7 +52,7 @@ DisplayStatus ReCreateAfterRestore(VDirectXSurface& surface) {
 // A surface takes its back buffers out of the table when it goes and adds new ones when it comes back, so every walk is
 // over a copy.
 template <typename Visit>
-void VDirectXObject::VisitSurfaces(std::vector<VDirectXSurface*> surfaces, Visit visit) {
+void VDirectXObject::VisitSurfaces(DisplayTable<VDirectXSurface*> surfaces, Visit visit) {
     for (VDirectXSurface* surface : surfaces) {
         if (Contains(surfaces_, surface))
             visit(*surface);

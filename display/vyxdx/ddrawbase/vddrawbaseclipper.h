@@ -1,10 +1,10 @@
 #pragma once
 
 #include "display/vyxdx/ddrawbase/ddrawsupport.h"
+#include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/tracedlock.h"
 
 #include <atomic>
-#include <vector>
 
 class VDDrawBaseObject;
 class VDDrawBaseSurface;
@@ -43,5 +43,5 @@ private:
     /// A clipper does not keep alive the object that made it.
     ComPtr<IDirectDraw> directDraw_;
     ComPtr<IDirectDrawClipper> clipper_;
-    std::vector<VDDrawBaseSurface*> surfaces_;
+    DisplayTable<VDDrawBaseSurface*> surfaces_;
 };

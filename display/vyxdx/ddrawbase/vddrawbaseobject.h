@@ -2,11 +2,10 @@
 
 #include "display/vyxdx/ddrawbase/ddrawsupport.h"
 #include "display/vyxdx/head/adapteridentity.h"
+#include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/surfaceattribute.h"
 #include "display/vyxdx/head/vdirectxobjectimplementation.h"
 #include "foundation/uniquehandle.h"
-
-#include <vector>
 
 class VDDrawBaseClipper;
 class VDDrawBaseSurface;
@@ -88,5 +87,5 @@ private:
     DDCAPS driverCaps_ = SizedRecord<DDCAPS>();
     DDCAPS emulationCaps_ = SizedRecord<DDCAPS>();
     std::unique_ptr<VDirectXSurface> primary_;
-    std::vector<VDDrawBaseClipper*> clippers_;
+    DisplayTable<VDDrawBaseClipper*> clippers_;
 };

@@ -2,6 +2,7 @@
 
 #include "display/vyxdx/ddrawbase/vddrawbasekeying.h"
 #include "display/vyxdx/ddrawbase/vddrawbaseobject.h"
+#include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/surfacerequest.h"
 #include "display/vyxdx/head/vdirectxsurfaceimplementation.h"
 
@@ -147,7 +148,7 @@ private:
     DDSURFACEDESC description_ = SizedRecord<DDSURFACEDESC>();
     SurfaceAttribute allocationAttribute_ = 0;
     /// The back buffers of a flipping chain, index for index with the attached fronts.
-    std::vector<std::unique_ptr<VDDrawBaseSurface>> chainSurfaces_;
+    DisplayTable<std::unique_ptr<VDDrawBaseSurface>> chainSurfaces_;
 
     VDDrawBaseKeying keying_;
     VDDrawBaseClipper* clipper_ = nullptr;

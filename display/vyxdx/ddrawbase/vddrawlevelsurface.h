@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/vyxdx/ddrawbase/vddrawbasesurface.h"
+#include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/trycreate.h"
 #include "display/vyxdx/head/vdirectxsurface.h"
 
@@ -123,5 +124,5 @@ private:
 
     ComPtr<Interface> interface_;
     /// Index for index with the attached fronts; null where wrapping failed.
-    std::vector<std::unique_ptr<Self>> wrappers_;
+    DisplayTable<std::unique_ptr<Self>> wrappers_;
 };

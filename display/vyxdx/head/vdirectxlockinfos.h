@@ -1,12 +1,12 @@
 #pragma once
 
 #include "display/vyxdx/head/displaystatus.h"
+#include "display/vyxdx/head/pointertable.h"
 #include "foundation/criticalsection.h"
 #include "host/types.h"
 
 #include <condition_variable>
 #include <mutex>
-#include <vector>
 
 class VDirectXSurfaceImplementation;
 
@@ -57,7 +57,7 @@ private:
         LockKind kind = LockKind::Default;
         LockLevel level = LockLevel::None;
         /// One entry for each time a thread has taken the hold.
-        std::vector<DWORD> holders;
+        DisplayTable<DWORD> holders;
 
         bool Exists() const { return count > 0; }
         bool IsHeldByCaller() const;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/vdirectxelement.h"
 
 #include <array>
-#include <vector>
 
 class VDirectXObject;
 class VDirectXSurface;
@@ -26,5 +26,5 @@ public:
 private:
     VDirectXObject& displayObject_;
     LutEntries entries_;
-    std::vector<VDirectXSurface*> surfaces_;
+    DisplayTable<VDirectXSurface*> surfaces_;
 };

@@ -2,11 +2,11 @@
 
 #include "display/vyxdx/head/adapteridentity.h"
 #include "display/vyxdx/head/brv0protocol.h"
+#include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/vdirectxcaps.h"
 #include "display/vyxdx/head/vdirectxobjectimplementation.h"
 
 #include <string>
-#include <vector>
 
 class VBrv0Service;
 class VDirectXSurface;
@@ -43,7 +43,7 @@ public:
     VBrv0Service* GetBoardService() const { return boardService_.get(); }
     TracedLock& ObjectLock() const { return objectLock_; }
     /// The surfaces made on the object, in the order in which they are restored. Hold the object lock.
-    const std::vector<VDirectXSurface*>& GetSurfaces() const { return surfaces_; }
+    const DisplayTable<VDirectXSurface*>& GetSurfaces() const { return surfaces_; }
 
     bool IsCooperative() const;
 
@@ -74,7 +74,7 @@ private:
 
     /// Calls `visit` for each of `surfaces` that is still in the table when its turn comes.
     template <typename Visit>
-    void VisitSurfaces(std::vector<VDirectXSurface*> surfaces, Visit visit);
+    void VisitSurfaces(DisplayTable<VDirectXSurface*> surfaces, Visit visit);
     template <typename Operation, typename... Arguments>
     DisplayStatus SendBoardRequest(const char* name, Operation operation, Arguments... arguments);
 
@@ -87,7 +87,7 @@ private:
     mutable TracedLock objectLock_;
     VDirectXCaps caps_;
     /// The primary surface comes first, so that it goes last.
-    std::vector<VDirectXSurface*> surfaces_;
+    DisplayTable<VDirectXSurface*> surfaces_;
     std::unique_ptr<VBrv0Service> imagingService_;
     std::unique_ptr<VBrv0Service> boardService_;
 };

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/surfacerequest.h"
 #include "display/vyxdx/head/vdirectxsurfaceimplementation.h"
-
-#include <vector>
 
 class VDirectXObject;
 
@@ -121,7 +120,7 @@ private:
     VDirectXSurface* parent_ = nullptr;
     VDirectXLut* lookupTable_ = nullptr;
     TracedLock childLock_;
-    std::vector<VDirectXSurface*> children_;
+    DisplayTable<VDirectXSurface*> children_;
     bool deviceContextSeen_ = false;
     bool reCreateAfterRestore_ = false;
 };

@@ -2,11 +2,10 @@
 
 #include "display/vyxdx/head/accesslock.h"
 #include "display/vyxdx/head/displayrect.h"
+#include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/surfaceattribute.h"
 #include "display/vyxdx/head/vdirectxelement.h"
 #include "display/vyxdx/head/vdirectxlockinfos.h"
-
-#include <vector>
 
 class VDirectXKeying;
 class VDirectXLut;
@@ -179,8 +178,8 @@ private:
     VDirectXSurfaceImplementation* parent_ = nullptr;
     VDirectXObjectImplementation* displayObject_ = nullptr;
     /// Each removes itself when it is released.
-    std::vector<VDirectXSurfaceImplementation*> subSurfaces_;
-    std::vector<std::unique_ptr<VDirectXSurface>> attachedSurfaces_;
+    DisplayTable<VDirectXSurfaceImplementation*> subSurfaces_;
+    DisplayTable<std::unique_ptr<VDirectXSurface>> attachedSurfaces_;
 
     SurfaceAttribute format_ = 0;
     std::int64_t positionX_ = 0;
