@@ -4,6 +4,9 @@
 #include "host/constants_common.h"
 #include "host/constants_object.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace {
 
 using enum HostValueClass;
@@ -110,10 +113,38 @@ constexpr HostTypeRange kSystemTypes[] = {
     {PresetZero, kNone, 1100, 1199},
 };
 
+// The sequence's calls name the sequence itself among its indices.
+std::int64_t InquireSequence(HostId sequence, std::int64_t type, void* result) {
+    return HostSequenceInquire(sequence, V_CONTEXT, type, result);
+}
+
+void ControlSequence(HostId sequence, std::int64_t type, std::int64_t value) {
+    HostSequenceControl(sequence, V_CONTEXT, type, value);
+}
+
+void ControlSequenceDouble(HostId sequence, std::int64_t type, double value) {
+    HostSequenceControlDouble(sequence, V_CONTEXT, type, value);
+}
+
+// In the order of HostObjectKind.
+constexpr HostObjectCalls kCalls[] = {
+    {kApplicationTypes, HostAppInquireEx, HostAppControl, nullptr, false},
+    {kBufferTypes, HostBufferInquire, HostBufferControl, HostBufferControlDouble, true},
+    {kDigitizerTypes, HostDigitizerInquire, HostDigitizerControl, HostDigitizerControlDouble, false},
+    {kDisplayTypes, HostDisplayInquire, HostDisplayControl, HostDisplayControlDouble, false},
+    {kSequenceTypes, InquireSequence, ControlSequence, ControlSequenceDouble, false},
+    {kSystemTypes, HostSystemInquire, HostSystemControl, HostSystemControlDouble, false},
+};
+static_assert(std::size(kCalls) == static_cast<std::size_t>(HostObjectKind::System) + 1);
+
 } // namespace
 
+const HostObjectCalls& HostCallsOf(HostObjectKind kind) {
+    return kCalls[static_cast<std::size_t>(kind)];
+}
+
 std::optional<HostValueClass> BaseTLProxy::FindClass(std::int64_t type) const {
-    for (const HostTypeRange& range : TypeRanges()) {
+    for (const HostTypeRange& range : calls_.types) {
         if (const std::int64_t bare = type & ~range.ignoredBits; bare >= range.first && bare <= range.last) {
             return range.valueClass;
         }
@@ -121,102 +152,12 @@ std::optional<HostValueClass> BaseTLProxy::FindClass(std::int64_t type) const {
     return std::nullopt;
 }
 
-std::span<const HostTypeRange> VappTLProxy::TypeRanges() const {
-    return kApplicationTypes;
+std::int64_t BaseTLProxy::SpecialInquire(std::int64_t type, void* result) const {
+    return calls_.inquiresBytes ? calls_.inquire(object_, type, result) : -1;
 }
 
-void VappTLProxy::Inquire(std::int64_t type, void* result) const {
-    HostAppInquireEx(object_, type, result);
-}
-
-void VappTLProxy::Control(std::int64_t type, std::int64_t value) const {
-    HostAppControl(object_, type, value);
-}
-
-void VappTLProxy::ControlDouble(std::int64_t, double) const {
-    // The application has no control that takes a double.
-}
-
-std::span<const HostTypeRange> VbufTLProxy::TypeRanges() const {
-    return kBufferTypes;
-}
-
-void VbufTLProxy::Inquire(std::int64_t type, void* result) const {
-    HostBufferInquire(object_, type, result);
-}
-
-std::int64_t VbufTLProxy::SpecialInquire(std::int64_t type, void* result) const {
-    return HostBufferInquire(object_, type, result);
-}
-
-void VbufTLProxy::Control(std::int64_t type, std::int64_t value) const {
-    HostBufferControl(object_, type, value);
-}
-
-void VbufTLProxy::ControlDouble(std::int64_t type, double value) const {
-    HostBufferControlDouble(object_, type, value);
-}
-
-std::span<const HostTypeRange> VdigTLProxy::TypeRanges() const {
-    return kDigitizerTypes;
-}
-
-void VdigTLProxy::Inquire(std::int64_t type, void* result) const {
-    HostDigitizerInquire(object_, type, result);
-}
-
-void VdigTLProxy::Control(std::int64_t type, std::int64_t value) const {
-    HostDigitizerControl(object_, type, value);
-}
-
-void VdigTLProxy::ControlDouble(std::int64_t type, double value) const {
-    HostDigitizerControlDouble(object_, type, value);
-}
-
-std::span<const HostTypeRange> VdispTLProxy::TypeRanges() const {
-    return kDisplayTypes;
-}
-
-void VdispTLProxy::Inquire(std::int64_t type, void* result) const {
-    HostDisplayInquire(object_, type, result);
-}
-
-void VdispTLProxy::Control(std::int64_t type, std::int64_t value) const {
-    HostDisplayControl(object_, type, value);
-}
-
-void VdispTLProxy::ControlDouble(std::int64_t type, double value) const {
-    HostDisplayControlDouble(object_, type, value);
-}
-
-std::span<const HostTypeRange> VseqTLProxy::TypeRanges() const {
-    return kSequenceTypes;
-}
-
-void VseqTLProxy::Inquire(std::int64_t type, void* result) const {
-    HostSequenceInquire(object_, V_CONTEXT, type, result);
-}
-
-void VseqTLProxy::Control(std::int64_t type, std::int64_t value) const {
-    HostSequenceControl(object_, V_CONTEXT, type, value);
-}
-
-void VseqTLProxy::ControlDouble(std::int64_t type, double value) const {
-    HostSequenceControlDouble(object_, V_CONTEXT, type, value);
-}
-
-std::span<const HostTypeRange> VsysTLProxy::TypeRanges() const {
-    return kSystemTypes;
-}
-
-void VsysTLProxy::Inquire(std::int64_t type, void* result) const {
-    HostSystemInquire(object_, type, result);
-}
-
-void VsysTLProxy::Control(std::int64_t type, std::int64_t value) const {
-    HostSystemControl(object_, type, value);
-}
-
-void VsysTLProxy::ControlDouble(std::int64_t type, double value) const {
-    HostSystemControlDouble(object_, type, value);
+void BaseTLProxy::ControlDouble(std::int64_t type, double value) const {
+    if (calls_.controlDouble != nullptr) {
+        calls_.controlDouble(object_, type, value);
+    }
 }

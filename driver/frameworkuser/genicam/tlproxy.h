@@ -23,13 +23,31 @@ struct HostTypeRange {
     std::int64_t last = first;
 };
 
+/// The host's control and inquire calls for one kind of object, and how that kind's types pass their values.
+struct HostObjectCalls {
+    using Inquire = std::int64_t (*)(HostId object, std::int64_t type, void* result);
+    using Control = void (*)(HostId object, std::int64_t type, std::int64_t value);
+    using ControlDouble = void (*)(HostId object, std::int64_t type, double value);
+
+    /// The first range that holds a type decides.
+    std::span<const HostTypeRange> types;
+    Inquire inquire;
+    Control control;
+    /// Null for a kind that has no control taking a double: such a write sends nothing.
+    ControlDouble controlDouble;
+    /// Whether the kind answers the byte types through its inquire.
+    bool inquiresBytes;
+};
+
+/// The kinds of host object that a transport layer can stand before.
+enum class HostObjectKind { Application, Buffer, Digitizer, Display, Sequence, System };
+
+const HostObjectCalls& HostCallsOf(HostObjectKind kind);
+
 /// Stands for one host object before a transport layer: it knows the control and inquire calls of the object's kind and
 /// how their types pass values. It never changes, so any thread may call it.
 class BaseTLProxy {
 public:
-    explicit BaseTLProxy(HostId object) : object_(object) {}
-    virtual ~BaseTLProxy() = default;
-
     HostId Object() const { return object_; }
     /// The object's id, or -1 when it is 0.
     HostId GetObjectId() const { return object_ != 0 ? object_ : -1; }
@@ -38,82 +56,30 @@ public:
     std::optional<HostValueClass> FindClass(std::int64_t type) const;
     HostValueClass Classify(std::int64_t type) const { return FindClass(type).value_or(HostValueClass::PresetDefault); }
 
-    virtual void Inquire(std::int64_t type, void* result) const = 0;
-    /// The inquire of the byte types.
-    virtual std::int64_t SpecialInquire(std::int64_t /*type*/, void* /*result*/) const { return -1; }
-    virtual void Control(std::int64_t type, std::int64_t value) const = 0;
-    virtual void ControlDouble(std::int64_t type, double value) const = 0;
+    void Inquire(std::int64_t type, void* result) const { calls_.inquire(object_, type, result); }
+    /// The inquire of the byte types: the host's answer, or -1 without a call for a kind that has none.
+    std::int64_t SpecialInquire(std::int64_t type, void* result) const;
+    void Control(std::int64_t type, std::int64_t value) const { calls_.control(object_, type, value); }
+    void ControlDouble(std::int64_t type, double value) const;
 
 protected:
-    /// The first range that holds a type decides.
-    virtual std::span<const HostTypeRange> TypeRanges() const = 0;
+    BaseTLProxy(HostId object, const HostObjectCalls& calls) : object_(object), calls_(calls) {}
 
+private:
     const HostId object_;
+    const HostObjectCalls& calls_;
 };
 
-class VappTLProxy final : public BaseTLProxy {
+/// The proxy of one kind of object.
+template <HostObjectKind Kind>
+class TLProxy final : public BaseTLProxy {
 public:
-    using BaseTLProxy::BaseTLProxy;
-    void Inquire(std::int64_t type, void* result) const override;
-    void Control(std::int64_t type, std::int64_t value) const override;
-    void ControlDouble(std::int64_t type, double value) const override;
-
-private:
-    std::span<const HostTypeRange> TypeRanges() const override;
+    explicit TLProxy(HostId object) : BaseTLProxy(object, HostCallsOf(Kind)) {}
 };
 
-class VbufTLProxy final : public BaseTLProxy {
-public:
-    using BaseTLProxy::BaseTLProxy;
-    void Inquire(std::int64_t type, void* result) const override;
-    std::int64_t SpecialInquire(std::int64_t type, void* result) const override;
-    void Control(std::int64_t type, std::int64_t value) const override;
-    void ControlDouble(std::int64_t type, double value) const override;
-
-private:
-    std::span<const HostTypeRange> TypeRanges() const override;
-};
-
-class VdigTLProxy final : public BaseTLProxy {
-public:
-    using BaseTLProxy::BaseTLProxy;
-    void Inquire(std::int64_t type, void* result) const override;
-    void Control(std::int64_t type, std::int64_t value) const override;
-    void ControlDouble(std::int64_t type, double value) const override;
-
-private:
-    std::span<const HostTypeRange> TypeRanges() const override;
-};
-
-class VdispTLProxy final : public BaseTLProxy {
-public:
-    using BaseTLProxy::BaseTLProxy;
-    void Inquire(std::int64_t type, void* result) const override;
-    void Control(std::int64_t type, std::int64_t value) const override;
-    void ControlDouble(std::int64_t type, double value) const override;
-
-private:
-    std::span<const HostTypeRange> TypeRanges() const override;
-};
-
-class VseqTLProxy final : public BaseTLProxy {
-public:
-    using BaseTLProxy::BaseTLProxy;
-    void Inquire(std::int64_t type, void* result) const override;
-    void Control(std::int64_t type, std::int64_t value) const override;
-    void ControlDouble(std::int64_t type, double value) const override;
-
-private:
-    std::span<const HostTypeRange> TypeRanges() const override;
-};
-
-class VsysTLProxy final : public BaseTLProxy {
-public:
-    using BaseTLProxy::BaseTLProxy;
-    void Inquire(std::int64_t type, void* result) const override;
-    void Control(std::int64_t type, std::int64_t value) const override;
-    void ControlDouble(std::int64_t type, double value) const override;
-
-private:
-    std::span<const HostTypeRange> TypeRanges() const override;
-};
+using VappTLProxy = TLProxy<HostObjectKind::Application>;
+using VbufTLProxy = TLProxy<HostObjectKind::Buffer>;
+using VdigTLProxy = TLProxy<HostObjectKind::Digitizer>;
+using VdispTLProxy = TLProxy<HostObjectKind::Display>;
+using VseqTLProxy = TLProxy<HostObjectKind::Sequence>;
+using VsysTLProxy = TLProxy<HostObjectKind::System>;

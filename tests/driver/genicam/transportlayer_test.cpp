@@ -3,6 +3,8 @@
 #include "tests/genapi/fakedevice.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace test {
 namespace {
@@ -45,6 +47,43 @@ TEST(TLProxy, ClassifiesTypesWhateverTheirModifiers) {
     };
     for (const auto& [proxy, type, expected] : cases)
         EXPECT_EQ(proxy.Classify(type), expected) << type;
+}
+
+TEST_F(TransportLayer, EachKindControlsItsOwnObjectAndOnlyTheApplicationDropsDoubles) {
+    // This host hands out no display or sequence; their calls are logged all the same.
+    constexpr HostId kDisplay = 0x7E01;
+    constexpr HostId kSequence = 0x7E02;
+    const VyxBuffer image = AllocImage(V_DEFAULT_HOST, 16, 8);
+    const VappTLProxy application(V_DEFAULT);
+    const VbufTLProxy buffer(image);
+    const VdigTLProxy digitizer(digitizer_);
+    const VdispTLProxy display(kDisplay);
+    const VseqTLProxy sequence(kSequence);
+    const VsysTLProxy system(system_.Get());
+    const std::initializer_list<const BaseTLProxy*> proxies = {&application, &buffer,   &digitizer,
+                                                               &display,     &sequence, &system};
+    for (const BaseTLProxy* proxy : proxies) {
+        proxy->Control(kUnknownType, 7);
+        proxy->ControlDouble(kUnknownType, 2.5);
+    }
+
+    const std::pair<HostId, bool> expected[] = {
+        {V_DEFAULT, false}, {image, false},         {image, true},         {digitizer_, false},
+        {digitizer_, true}, {kDisplay, false},      {kDisplay, true},      {kSequence, false},
+        {kSequence, true},  {system_.Get(), false}, {system_.Get(), true},
+    };
+    // The module passes a system type it does not know on to the host's own system; only the proxies' objects count.
+    auto log = sim::HostControlLog(kUnknownType);
+    std::erase_if(log, [&](const sim::HostControl& control) {
+        return std::ranges::none_of(proxies,
+                                    [&](const BaseTLProxy* proxy) { return proxy->Object() == control.object; });
+    });
+    ASSERT_EQ(log.size(), std::size(expected));
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].object, expected[i].first) << i;
+        EXPECT_EQ(log[i].isDouble, expected[i].second) << i;
+        EXPECT_EQ(log[i].value, log[i].isDouble ? 2 : 7) << i;
+    }
 }
 
 TEST_F(TransportLayer, KnowsItsObject) {
