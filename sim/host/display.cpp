@@ -7,7 +7,6 @@ namespace sim {
 namespace {
 
 std::atomic<std::int64_t> displayCount = 0;
-std::atomic<bool> extendedDevices = true;
 
 /// Like the module's own devices: windowed on the desktop, at the desktop's size, presenting at once.
 D3DPRESENT_PARAMETERS DeviceParameters() {
@@ -29,26 +28,17 @@ Function* D3D9Entry(const char* name) {
     return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"d3d9.dll"), name)));
 }
 
-Microsoft::WRL::ComPtr<IDirect3DDevice9> MakeDevice(bool extended) {
+/// An extended device, as the module makes by default.
+Microsoft::WRL::ComPtr<IDirect3DDevice9> MakeDevice() {
     AttachAdapter();
     constexpr DWORD kFlags = D3DCREATE_MULTITHREADED | D3DCREATE_HARDWARE_VERTEXPROCESSING;
     D3DPRESENT_PARAMETERS parameters = DeviceParameters();
-    Microsoft::WRL::ComPtr<IDirect3DDevice9> device;
-    if (extended) {
-        Microsoft::WRL::ComPtr<IDirect3D9Ex> direct3D;
-        Microsoft::WRL::ComPtr<IDirect3DDevice9Ex> deviceEx;
-        if (SUCCEEDED(D3D9Entry<decltype(Direct3DCreate9Ex)>("Direct3DCreate9Ex")(D3D_SDK_VERSION,
-                                                                                  direct3D.GetAddressOf())) &&
-            SUCCEEDED(direct3D->CreateDeviceEx(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow, kFlags,
-                                               &parameters, nullptr, deviceEx.GetAddressOf())))
-            device = deviceEx;
-    } else {
-        Microsoft::WRL::ComPtr<IDirect3D9> direct3D;
-        *direct3D.GetAddressOf() = D3D9Entry<decltype(Direct3DCreate9)>("Direct3DCreate9")(D3D_SDK_VERSION);
-        if (direct3D)
-            direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow, kFlags, &parameters,
-                                   device.GetAddressOf());
-    }
+    Microsoft::WRL::ComPtr<IDirect3D9Ex> direct3D;
+    Microsoft::WRL::ComPtr<IDirect3DDevice9Ex> device;
+    if (SUCCEEDED(
+            D3D9Entry<decltype(Direct3DCreate9Ex)>("Direct3DCreate9Ex")(D3D_SDK_VERSION, direct3D.GetAddressOf())))
+        direct3D->CreateDeviceEx(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow, kFlags, &parameters,
+                                 nullptr, device.GetAddressOf());
     return device;
 }
 
@@ -65,7 +55,7 @@ std::int64_t Display::Inquire(std::int64_t type, void* result) {
 }
 
 IDirect3DDevice9* Display::Device() {
-    std::call_once(deviceMade_, [this] { device_ = MakeDevice(extendedDevices); });
+    std::call_once(deviceMade_, [this] { device_ = MakeDevice(); });
     return device_.Get();
 }
 
@@ -77,14 +67,9 @@ HostId AddHostDisplay(std::uint64_t frameBufferAddress) {
     return Register(std::make_shared<Display>(frameBufferAddress), V_FIRST_DISPLAY + displayCount++);
 }
 
-void UsePlainDisplayDevices(bool plain) {
-    extendedDevices = !plain;
-}
-
 void RemoveDisplays() {
     for (std::int64_t index = displayCount.exchange(0); index-- > 0;)
         Unregister(V_FIRST_DISPLAY + index);
-    extendedDevices = true;
 }
 
 } // namespace sim

@@ -45,9 +45,6 @@ struct StruckHostAllocation {
 VYX_API StruckHostAllocation LastStruckHostAllocation();
 /// Adds a display whose frame buffer lies at a physical address, and returns its id.
 VYX_API HostId AddHostDisplay(std::uint64_t frameBufferAddress);
-/// Makes the devices of displays that are added later plain ones, as for a module that does without the extended
-/// Direct3D 9; removing the displays goes back to extended ones.
-VYX_API void UsePlainDisplayDevices(bool plain);
 
 // Errors.
 

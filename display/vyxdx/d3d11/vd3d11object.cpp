@@ -64,30 +64,32 @@ DisplayStatus VD3D11Object::CreateBuffer(std::int64_t count, D3D11_USAGE usage, 
     return trace.Exit(CallStatus(trace, result, kDxgiCreationResults));
 }
 
+template <typename Work>
+DisplayStatus VD3D11Object::OnContext(TracedCall& trace, const ID3D11Resource* resource, Work work) {
+    if (!resource)
+        return trace.Exit(DisplayStatus::NoObject);
+    const auto hold = HoldContext();
+    if (!context_)
+        return trace.Exit(DisplayStatus::NoDisplayObject);
+    return trace.Exit(work(*context_.Get()));
+}
+
 DisplayStatus VD3D11Object::MapResource(ID3D11Resource* resource, UINT subresource, D3D11_MAP type, UINT flags,
                                         D3D11_MAPPED_SUBRESOURCE& mapped) {
     TracedCall trace("VD3D11Object::MapResource", trace_category::kDevice);
     trace.Value(resource);
     trace.Value(type);
-    if (!resource)
-        return trace.Exit(DisplayStatus::NoObject);
-
-    const auto hold = HoldContext();
-    if (!context_)
-        return trace.Exit(DisplayStatus::NoDisplayObject);
-    const bool failed = trace.Failed(context_->Map(resource, subresource, type, flags, &mapped));
-    return trace.Exit(failed ? DisplayStatus::LockFailed : DisplayStatus::Ok);
+    return OnContext(trace, resource, [&](ID3D11DeviceContext& context) {
+        const bool failed = trace.Failed(context.Map(resource, subresource, type, flags, &mapped));
+        return failed ? DisplayStatus::LockFailed : DisplayStatus::Ok;
+    });
 }
 
 DisplayStatus VD3D11Object::UnmapResource(ID3D11Resource* resource, UINT subresource) {
     TracedCall trace("VD3D11Object::UnmapResource", trace_category::kDevice);
     trace.Value(resource);
-    if (!resource)
-        return trace.Exit(DisplayStatus::NoObject);
-
-    const auto hold = HoldContext();
-    if (!context_)
-        return trace.Exit(DisplayStatus::NoDisplayObject);
-    context_->Unmap(resource, subresource);
-    return trace.Exit(DisplayStatus::Ok);
+    return OnContext(trace, resource, [&](ID3D11DeviceContext& context) {
+        context.Unmap(resource, subresource);
+        return DisplayStatus::Ok;
+    });
 }

@@ -29,6 +29,11 @@ public:
 private:
     ID3D11DeviceContext* GetContext() const override { return context_.Get(); }
 
+    /// Runs `work` on the immediate context under the context lock, once there is a resource and a context to work
+    /// with, and traces its status as the exit.
+    template <typename Work>
+    DisplayStatus OnContext(TracedCall& trace, const ID3D11Resource* resource, Work work);
+
     ComPtr<ID3D11DeviceContext> context_;
     CRecursiveLock contextLock_;
 };

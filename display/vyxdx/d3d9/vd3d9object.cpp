@@ -63,6 +63,7 @@ VD3D9Object::VD3D9Object(VDirectXObject* owner, std::int64_t adapterIndex, const
 
 VD3D9Object::~VD3D9Object() {
     const TracedCall trace("VD3D9Object::~VD3D9Object");
+    // The class is final, so these releases are its own ones.
     ReleaseAllSwapChains();
     composition_.reset();
     if (!IsValid()) {

@@ -15,7 +15,7 @@ class VD3D9Surface;
 /// `NoDisplayObject`, and a colour fill `Failed`.
 ///
 /// It takes no lock: the device is made multithreaded, and those who share the object serialise the rest.
-class VD3D9Object : public VD3DBaseObject {
+class VD3D9Object final : public VD3DBaseObject {
 public:
     /// An adapter index of V_DEFAULT means the first adapter. `identity` may be null.
     VD3D9Object(VDirectXObject* owner, std::int64_t adapterIndex, const AdapterIdentity* identity, bool ownDevice);
@@ -145,6 +145,6 @@ private:
     UINT adapter_ = 0;
     bool resetPending_ = false;
     const bool ownDevice_;
-    /// Holds resources of the device, so it goes before the device does.
+    /// Holds resources of the device, so it goes before the device does: only the destructor ends it.
     std::optional<VD3D9Composition> composition_{std::in_place, *this};
 };

@@ -158,8 +158,7 @@ DisplayStatus VD3D9Object::SetDeviceFullScreen(VD3DSwapChainDesc& description) {
 
 IDirect3DSwapChain9* VD3D9Object::GetSwapChainPtr(HWND window) {
     TracedCall trace("VD3D9Object::GetSwapChainPtr", trace_category::kDevice);
-    const VD3DSwapChainEntry* entry = FindSwapChain(window);
-    return trace.Exit(entry ? static_cast<IDirect3DSwapChain9*>(entry->swapChain.Get()) : nullptr);
+    return trace.Exit(FindSwapChainAs<IDirect3DSwapChain9>(window));
 }
 
 DWORD VD3D9Object::GetSwapChainRealVSyncInterval(HWND window) {
@@ -181,8 +180,7 @@ DisplayStatus VD3D9Object::CreateSwapChain(VD3DSwapChainDesc& description) {
     ComPtr<IDirect3DSwapChain9> swapChain;
     if (const auto status = MakeSwapChain(description, interval, swapChain); Failed(status))
         return trace.Exit(status);
-    swapChains_[description.window] = {
-        .swapChain = std::move(swapChain), .interval = interval, .userValue = description.userValue};
+    AddSwapChain(description, std::move(swapChain), interval);
     return trace.Exit(DisplayStatus::Ok);
 }
 

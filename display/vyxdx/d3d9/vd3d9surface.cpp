@@ -60,6 +60,7 @@ VD3D9Surface::VD3D9Surface(VDirectXSurface* owner, VD3D9Object* object, const Su
         trace.Value(realFormatSetting_);
     const bool hasObject = object && object->IsValid();
     const DisplayStatus status = hasObject ? ConstructSurface(request) : DisplayStatus::NoDisplayObject;
+    // The class is final, so this release is its own one.
     if (Failed(status) || !IsValid()) {
         Release();
         Valid(false);
@@ -477,6 +478,17 @@ DisplayStatus VD3D9Surface::UnmapSurfaceFromBuffer(HostId buffer) {
     return trace.Exit(trace.Failed(host->surface->UnlockRect()) ? DisplayStatus::UnlockFailed : DisplayStatus::Ok);
 }
 
+HRESULT VD3D9Surface::CopySlot(const VD3D9ResourceSlot& from, const VD3D9ResourceSlot& to) {
+    IDirect3DSurface9* const source = from.surface.Get();
+    IDirect3DSurface9* const destination = to.surface.Get();
+    // The lockable copy lies in host memory, which StretchRect does not reach.
+    if (&to == &slots_->lockable)
+        return Device().GetRenderTargetData(source, destination);
+    if (&from == &slots_->lockable)
+        return Device().UpdateSurface(source, nullptr, destination, nullptr);
+    return Device().StretchRect(source, nullptr, destination, nullptr, D3DTEXF_NONE);
+}
+
 DisplayStatus VD3D9Surface::UpdateHostSurface(LockLevel level) {
     TracedCall trace("VD3D9Surface::UpdateHostSurface", trace_category::kDevice);
     VD3D9ResourceSlot* host = HostCopy();
@@ -485,10 +497,7 @@ DisplayStatus VD3D9Surface::UpdateHostSurface(LockLevel level) {
     level = RefreshLevel(level);
     VD3D9ResourceSlot& main = slots_->main;
     if (Reads(level) && !host->contentValid && host != &main && main.contentValid) {
-        const HRESULT result =
-            host == &slots_->lockable
-                ? Device().GetRenderTargetData(main.surface.Get(), host->surface.Get())
-                : Device().StretchRect(main.surface.Get(), nullptr, host->surface.Get(), nullptr, D3DTEXF_NONE);
+        const HRESULT result = CopySlot(main, *host);
         if (FAILED(result))
             return trace.Exit(CopyStatus(result));
     }
@@ -506,10 +515,7 @@ DisplayStatus VD3D9Surface::UpdateGPUSurface(LockLevel level, bool forced) {
     level = RefreshLevel(level);
     VD3D9ResourceSlot& main = slots_->main;
     if ((Reads(level) || forced) && !main.contentValid && source != &main && source->contentValid) {
-        const HRESULT result =
-            source == &slots_->lockable
-                ? Device().UpdateSurface(source->surface.Get(), nullptr, main.surface.Get(), nullptr)
-                : Device().StretchRect(source->surface.Get(), nullptr, main.surface.Get(), nullptr, D3DTEXF_NONE);
+        const HRESULT result = CopySlot(*source, main);
         if (FAILED(result))
             return trace.Exit(CopyStatus(result));
     }
@@ -531,8 +537,7 @@ DisplayStatus VD3D9Surface::UpdateRTSurface(LockLevel level) {
         renderTarget.contentValid = true;
     } else if (target == &renderTarget && !renderTarget.contentValid) {
         if (main.contentValid) {
-            const HRESULT result =
-                Device().StretchRect(main.surface.Get(), nullptr, renderTarget.surface.Get(), nullptr, D3DTEXF_NONE);
+            const HRESULT result = CopySlot(main, renderTarget);
             if (FAILED(result))
                 return trace.Exit(CopyStatus(result));
         }

@@ -14,7 +14,7 @@
 ///
 /// A tree shares its resources, which only the root releases. The lock record serialises the holds, and with them the
 /// state of the copies; the element lock is held around locking and unlocking.
-class VD3D9Surface : public VD3DBaseSurface {
+class VD3D9Surface final : public VD3DBaseSurface {
 public:
     VD3D9Surface(VDirectXSurface* owner, VD3D9Object* object, const SurfaceRequest& request);
     VD3D9Surface(VDirectXSurface* owner, VD3D9Surface* parent, const SubSurfaceArea& area);
@@ -108,6 +108,8 @@ private:
     /// The status of a missing copy.
     DisplayStatus MissingCopyStatus(DisplayStatus otherwise);
     DisplayStatus CopyStatus(HRESULT result) const;
+    /// Copies one copy's whole image into another, with the call that the pair of places allows.
+    HRESULT CopySlot(const VD3D9ResourceSlot& from, const VD3D9ResourceSlot& to);
     /// The rectangle to fill in the root's coordinates, or nothing when it leaves the surface.
     std::optional<std::optional<RECT>> PlaceClearRect(const DisplayRect* rect) const;
 

@@ -14,6 +14,12 @@ VD3DSwapChainEntry* VD3DBaseObject::FindSwapChain(HWND window) {
     return entry != swapChains_.end() ? &entry->second : nullptr;
 }
 
+void VD3DBaseObject::AddSwapChain(const VD3DSwapChainDesc& description, ComPtr<IUnknown> swapChain,
+                                  std::uint64_t interval) {
+    swapChains_[description.window] = {
+        .swapChain = std::move(swapChain), .interval = interval, .userValue = description.userValue};
+}
+
 DisplayStatus VD3DBaseObject::MissingSwapChainStatus(HWND window, HMONITOR ownMonitor, DWORD monitorFromWindowFlags) {
     if (!window)
         return DisplayStatus::Ok;

@@ -28,6 +28,12 @@ public:
 
     /// Null for a window without a swap chain.
     VD3DSwapChainEntry* FindSwapChain(HWND window);
+    /// The window's swap chain as the kind that the derived object makes, or null.
+    template <typename SwapChain>
+    SwapChain* FindSwapChainAs(HWND window) {
+        const VD3DSwapChainEntry* entry = FindSwapChain(window);
+        return entry ? static_cast<SwapChain*>(entry->swapChain.Get()) : nullptr;
+    }
 
 protected:
     /// The status of an object whose device could not be made for this reason.
@@ -41,6 +47,9 @@ protected:
     /// Asks the host to reset or release its device for the owner's adapter, and returns the host's answer. Without an
     /// owner or an adapter the host is not asked.
     std::optional<std::int64_t> RequestOfHost(std::int64_t controlType) const;
+
+    /// Enters a swap chain made for the description's window, with the interval that it presents at.
+    void AddSwapChain(const VD3DSwapChainDesc& description, ComPtr<IUnknown> swapChain, std::uint64_t interval);
 
     /// Erasing an entry releases its swap chain. A derived destructor empties the table while its device still lives.
     std::map<HWND, VD3DSwapChainEntry> swapChains_;

@@ -38,7 +38,6 @@ public:
     bool IsPackedYUV() const { return texelUse_.packedYuv; }
     void SetPackedMono(bool packed) { texelUse_.packedMono = packed; }
     void SetPackedYUV(bool packed) { texelUse_.packedYuv = packed; }
-    const TexelUse& GetTexelUse() const { return texelUse_; }
 
 protected:
     /// Turns a horizontal span of pixels into texels: the position is rounded down, the width up.

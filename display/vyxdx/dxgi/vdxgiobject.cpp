@@ -188,8 +188,7 @@ DisplayStatus VDXGIObject<Level>::CopyRegion(Texture& destination, const Display
 template <typename Level>
 IDXGISwapChain* VDXGIObject<Level>::GetSwapChainPtr(HWND window) {
     TracedCall trace("VDXGIObject::GetSwapChainPtr", trace_category::kDevice);
-    const VD3DSwapChainEntry* entry = FindSwapChain(window);
-    return trace.Exit(entry ? static_cast<IDXGISwapChain*>(entry->swapChain.Get()) : nullptr);
+    return trace.Exit(FindSwapChainAs<IDXGISwapChain>(window));
 }
 
 template <typename Level>
@@ -204,9 +203,7 @@ DisplayStatus VDXGIObject<Level>::CreateSwapChain(VD3DSwapChainDesc& description
     ComPtr<IDXGISwapChain> swapChain;
     if (const auto status = MakeSwapChain(description, swapChain); Failed(status))
         return trace.Exit(status);
-    swapChains_[description.window] = {.swapChain = std::move(swapChain),
-                                       .interval = BlanksPerFrame(description.noTearing),
-                                       .userValue = description.userValue};
+    AddSwapChain(description, std::move(swapChain), BlanksPerFrame(description.noTearing));
     return trace.Exit(DisplayStatus::Ok);
 }
 

@@ -241,6 +241,9 @@ template <typename Level>
 DisplayStatus VDXGISurface<Level>::MapSurfaceToBuffer(HostId buffer, std::uint64_t flags) {
     TracedCall trace("VDXGISurface::MapSurfaceToBuffer", trace_category::kDevice);
     std::unique_lock lock(ElementLock());
+    const Slot* host = FindCopies().host;
+    if (!host)
+        return trace.Exit(DisplayStatus::NoObject);
     const Mapping mapping = MapHostMemory(MapTypeOf<Level>(flags));
     if (Failed(mapping.status))
         return trace.Exit(mapping.status);
@@ -250,7 +253,7 @@ DisplayStatus VDXGISurface<Level>::MapSurfaceToBuffer(HostId buffer, std::uint64
     pitch_ = mapping.pitch;
     trace.Value(mapping.address);
     trace.Value(mapping.pitch);
-    if (UsageOf(*FindCopies().host->resource.Get()) == Level::kDefaultUsage)
+    if (UsageOf(*host->resource.Get()) == Level::kDefaultUsage)
         SetPhysicalAddress(HostInquireValue(GetSurfaceAddress()));
     lock.unlock();
 

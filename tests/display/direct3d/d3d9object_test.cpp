@@ -3,6 +3,7 @@
 #include "sim/adapter/direct3d9.h"
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
+#include "tests/display/direct3d/hostcontrols.h"
 
 #include <dxerr9.h>
 
@@ -14,13 +15,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr AdapterIdentity kOtherAdapter = {0x10DE, 0x1234, 0x5678, 1, 4096};
-
-std::vector<std::int64_t> Told(std::int64_t type) {
-    std::vector<std::int64_t> values;
-    for (const auto& control : sim::HostControlLog(type))
-        values.push_back(control.value);
-    return values;
-}
 
 /// A device that the host's first display lends, as the host of a board's display does.
 class LentDevice {

@@ -1,5 +1,6 @@
 #include "host/calls.h"
 #include "tests/display/direct3d/dxgifixture.h"
+#include "tests/display/direct3d/hostcontrols.h"
 
 namespace test {
 namespace {
@@ -7,13 +8,6 @@ namespace {
 using enum DisplayStatus;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-std::vector<std::int64_t> Told(std::int64_t type) {
-    std::vector<std::int64_t> values;
-    for (const auto& control : sim::HostControlLog(type))
-        values.push_back(control.value);
-    return values;
-}
 
 /// Until the end of the scope, the libraries lack some exports, and their device creators only give a result. With
 /// `emptyFactory`, the DXGI 1.1 creator succeeds without a factory.
