@@ -85,6 +85,17 @@ Get(Dig, Label, Label);
     }
 }
 
+TEST(FeatureCode, ASectionThatCannotUseAFeatureStillShowsItsComment) {
+    // A write-only feature can only be commented where it is written; a read-only one is commented where it is read.
+    const FakeDevice device("<Integer Name='Out'><ToolTip>Out tip</ToolTip><ImposedAccessMode>WO</ImposedAccessMode>"
+                            "<Value>1</Value></Integer>"
+                            "<Integer Name='In'><ToolTip>In tip</ToolTip><ImposedAccessMode>RO</ImposedAccessMode>"
+                            "<pValue>R</pValue></Integer>" +
+                            RegisterXml("IntReg", "R", 6750, 8));
+    EXPECT_EQ(Code({&*device.Node("Out"), &*device.Node("In")}, V_DIGITIZER),
+              "// Out tip\n\nVYX_INT64 In;\nGet(Dig, Out, &Out);\n// In tip\nGet(Dig, In, &In);\n");
+}
+
 TEST(FeatureCode, BranchesOverTheEntriesOfAnEnumeration) {
     const std::string same = "<ToolTip>Same</ToolTip>";
     const std::string two = Entry("V_A_V_B", 0, same) + Entry("V_C", 1, same);
