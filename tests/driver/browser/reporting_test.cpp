@@ -72,7 +72,9 @@ TEST_F(Reporting, ChangesAreBatchedByNameAndKeptForALateListener) {
 
 TEST_F(Reporting, ThePollerTakesTheShortestTimeOfTheImplementedNodes) {
     GenICamPollingNodes poller;
+    // A time of 0 asks for no polling, like the -1 of a node that has none.
     poller.Add(PolledMap(600, "<pIsImplemented>Zero</pIsImplemented>"));
+    poller.Add(PolledMap(0));
     poller.Start();
     EXPECT_FALSE(poller.IsRunning());
 
@@ -88,7 +90,7 @@ TEST_F(Reporting, ThePollerTakesTheShortestTimeOfTheImplementedNodes) {
     EXPECT_EQ(poller.Period(), 500);
     EXPECT_EQ(sim::HostControlLog(V_THREAD_PRIORITY).back().value, 7);
     Await(polled);
-    EXPECT_EQ(poller.Remove(fast), 2U);
+    EXPECT_EQ(poller.Remove(fast), 3U);
     poller.Stop();
     EXPECT_EQ(poller.Period(), 0);
 }
