@@ -143,6 +143,10 @@ TEST_F(BoardFeatures, ThePersistenceTextHoldsEverySelectionAndLeavesTheSelectors
     EXPECT_EQ(GetText(kGainSelector), L"V_LUMINANCE");
 }
 
+TEST_F(BoardFeatures, TheBoardsOwnDeviceGoesByItsModelNameAlone) {
+    EXPECT_EQ(InquireText(VdigInquire, digitizer_, V_DEVICE_DISPLAY_NAME), L"VdigControl");
+}
+
 TEST_F(BoardFeatures, EachDigitizerHasItsOwnNodeMapUntilItIsFreed) {
     VyxDigitizer second = AllocDigitizer(system_, V_PAL, V_DEV1);
     std::int64_t height = 0;

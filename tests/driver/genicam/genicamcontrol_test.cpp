@@ -39,10 +39,11 @@ protected:
     }
 
     /// A control over the fixture's description, whose registers all read 0 at first.
-    std::shared_ptr<GenICamControl> MakeCamera(HostId object, NodeMapKind kind = NodeMapKind::Digitizer) {
+    std::shared_ptr<GenICamControl> MakeCamera(HostId object, NodeMapKind kind = NodeMapKind::Digitizer,
+                                               const std::string& description = kCameraDescription) {
         const auto port = std::make_shared<FakeDevice>("");
         auto nodeMap = std::make_shared<GenApi::CNodeMapRef>();
-        nodeMap->_Attach(FakeDevice::Factory(kCameraDescription).CreateNodeMap());
+        nodeMap->_Attach(FakeDevice::Factory(description).CreateNodeMap());
         auto control = std::make_shared<GenICamControl>(*layer_, object, 0, kind);
         control->ConnectNodeMap(std::move(nodeMap), port, "Device", false);
         return control;
@@ -156,6 +157,31 @@ TEST_F(GenICamLayer, AControlIsPublishedUnderThePathOfItsObject) {
     EXPECT_THROW(unconnected.GetNodeMapDescription(), GenICam::LogicalErrorException);
     EXPECT_FALSE(unconnected.ExecuteCommand("AcquisitionStart", thread_));
     EXPECT_EQ(thread_->Error().freeTexts[0], L"The camera's node map is not yet initialized.");
+}
+
+TEST_F(GenICamLayer, GeneratedCodeReachesANodeMapThroughTheFunctionsOfItsModel) {
+    const struct {
+        const char* model;
+        NodeMapDescription expected;
+    } cases[] = {
+        {"VsysControl", {"VsysInquire", "VsysControl", "VyxSystem", "", ""}},
+        {"VdigControl", {"VdigInquire", "VdigControl", "VyxDigitizer", "", ""}},
+        {"DCFInfo", {"VdigInquireFeature", "VdigControlFeature", "VyxDigitizer", "", "DCFInfo:"}},
+        {"vdigcontrol", {"VdigInquireFeature", "VdigControlFeature", "VyxDigitizer", "", "vdigcontrol:"}},
+    };
+    const std::string ownModel = "ModelName='VdigControl'";
+    for (const auto& [model, expected] : cases) {
+        SCOPED_TRACE(model);
+        std::string description = kCameraDescription;
+        description.replace(description.find(ownModel), ownModel.size(), "ModelName='" + std::string(model) + "'");
+        const NodeMapDescription words = MakeCamera(0, NodeMapKind::Digitizer, description)->GetNodeMapDescription();
+        EXPECT_EQ(words.inquireFunction, expected.inquireFunction);
+        EXPECT_EQ(words.controlFunction, expected.controlFunction);
+        EXPECT_EQ(words.objectVariable, expected.objectVariable);
+        EXPECT_EQ(words.operationPrefix, "");
+        EXPECT_EQ(words.featurePrefix, expected.featurePrefix);
+        EXPECT_EQ(words.remoteDeviceModule, "V_GENTL_REMOTE_DEVICE");
+    }
 }
 
 TEST_F(GenICamLayer, AProxyThatWaitsPollsACommandUntilItIsDone) {
