@@ -161,11 +161,15 @@ bool FeatureInquiry::InquireEnumerationAsInteger(CEnumerationPtr enumeration) {
         return false;
     }
     const auto name = GenICamProxy::GetEnumEntryName(CompositeEntryIndex(), enumeration, false, thread_);
-    const CEnumEntryPtr entry = name ? control_.GetEnumEntry(enumeration, *name, CheckAvailable, &thread_) : nullptr;
-    if (entry) {
+    if (!name) {
+        return false;
+    }
+    // The listed entry that cannot be used keeps the error that says why: left to the main path, the inquiry would
+    // end with neither an answer nor an error.
+    if (const CEnumEntryPtr entry = control_.GetEnumEntry(enumeration, *name, CheckAvailable, &thread_)) {
         AnswerInteger(entry->GetValue(), variable_.address);
     }
-    return bool(entry);
+    return true;
 }
 
 bool FeatureInquiry::InquireEnumerationAsText(CEnumerationPtr enumeration) {

@@ -146,8 +146,11 @@ TEST_F(FeatureCommands, NameTheDeviceAndTheFeatureInTheirErrors) {
     EXPECT_TRUE(FailedSaying(2930, L"The device does not have a <Dots> entry name in the <Pattern> feature."));
     Control(V_DEFAULT, L"Pattern", kEnumerationAsText, L"Ramp");
     EXPECT_TRUE(FailedSaying(2930, L"<Ramp> entry in the <Pattern> feature. Entry is not available."));
+    std::int64_t variable = -1;
+    Inquire(V_ENUM_ENTRY + 2, L"Pattern", kEnumerationAsInteger, &variable);
+    EXPECT_TRUE(FailedSaying(2930, L"<Ramp> entry in the <Pattern> feature. Entry is not available."));
+    EXPECT_EQ(variable, -1);
 
-    std::int64_t variable = 0;
     Inquire(V_FEATURE_VALUE, L"Gain", V_TYPE_COMMAND, &variable);
     EXPECT_TRUE(FailedSaying(2930, L"The feature \"Gain\" requires a FeatureDataType of V_TYPE_DOUBLE."));
     EXPECT_TRUE(FailedSaying(2930, L"The FeatureValuePtr passed should be a pointer to a VYX_DOUBLE."));
