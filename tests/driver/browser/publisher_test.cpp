@@ -89,6 +89,17 @@ TEST_F(Publisher, BesideAnotherServerItTakesOnTheClientsThatExist) {
     EXPECT_EQ(VsysInquire(system_, V_FEATURE_BROWSER_SERVER_INFO), 42);
 }
 
+TEST_F(Publisher, BesideAnotherServerItStopsWaitingForAClientThatMakesOneMailboxOnly) {
+    VappControl(V_DEFAULT, V_FEATURE_BROWSER_SERVER, 7);
+    const BrowserClient early(system_, 5);
+    const UniqueHostObject unpaired(HostObjectAlloc(system_, V_MESSAGE_MAILBOX, V_DEFAULT, nullptr));
+    Open();
+    EXPECT_TRUE(NoError());
+    EXPECT_THAT(LiveObjects(V_MESSAGE_MAILBOX), SizeIs(3));
+    early.Connect();
+    EXPECT_EQ(early.Ask(kHello).tag, kPublished);
+}
+
 TEST_F(Publisher, RefusesWhatItCannotDo) {
     VdigControl(digitizer_, V_FEATURE_BROWSER, V_BROWSER_GENERATE_HEADERS);
     EXPECT_TRUE(FailedWith(errors::InvalidControlValue));
@@ -142,6 +153,14 @@ TEST_F(Publisher, ConfiguresTheHttpFrontEndAndDoesNotRetryIt) {
     EXPECT_TRUE(FailedSaying(2944, L"URL: " + host + L"8080"));
     Open();
     EXPECT_TRUE(NoError());
+    EXPECT_THAT(sim::HostControlLog(V_HTTP_START), SizeIs(2));
+
+    // Without an installation folder there is nothing to serve, and that is no error.
+    Close();
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, (kRuntimeKey + L"\\Install").c_str(), L"InstallDir");
+    Open();
+    EXPECT_TRUE(NoError());
+    EXPECT_THAT(LiveObjects(V_HTTP_SERVER), SizeIs(1));
     EXPECT_THAT(sim::HostControlLog(V_HTTP_START), SizeIs(2));
 }
 
