@@ -7,6 +7,7 @@
 #include "tests/driver/framework/withoutboard.h"
 #include "tests/driver/genicam/camerafixture.h"
 #include "tests/genapi/fakedevice.h"
+#include "tests/support/sandbox.h"
 
 #include <future>
 #include <sstream>
@@ -86,6 +87,37 @@ TEST_F(GenICamLayer, FeatureLinesAllRunAndTheFirstErrorStands) {
     EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_TIMEOUT), 700);
     layer_->ApplyFeatureStrings(lines, L"VdigControl:V_GRAB_TIMEOUT", digitizer_, *thread_);
     EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_TIMEOUT), 50);
+}
+
+TEST_F(GenICamLayer, WithoutAnInstallationOnlyItsOwnTypesSayThatGenICamIsMissing) {
+    layer_.reset();
+    {
+        const ScopedEnvironment missing(L"VYX_GENICAM_PATH", nullptr);
+        layer_.emplace().SetHostId(system_);
+    }
+    const std::int64_t digitizer = AddDigitizer({});
+    const auto failure = [&] { return std::pair(thread_->ErrorCode(), thread_->Error().subCodes[0]); };
+    const std::pair<std::int64_t, std::int64_t> missing(errors::GenICamNotInstalled.code,
+                                                        errors::GenICamNotInstalled.subCode);
+
+    std::int64_t value = 0;
+    for (const std::int64_t inquiry : {V_FEATURE_VALUE, V_FEATURE_PRESENT}) {
+        thread_->ClearError();
+        layer_->DigitizerInquireFeature(digitizer, inquiry, L"VdigControl:Width", V_TYPE_INT64, &value, 0, *thread_);
+        EXPECT_EQ(failure(), missing) << inquiry;
+    }
+    thread_->ClearError();
+    layer_->DigitizerControlFeature(digitizer, V_FEATURE_VALUE, L"VdigControl:Width", V_TYPE_INT64, &value, 0,
+                                    *thread_);
+    EXPECT_EQ(failure(), missing);
+
+    // The classes below refuse both, and only the first is on the list of types that no other class serves.
+    thread_->ClearError();
+    EXPECT_EQ(layer_->DigitizerControl(digitizer, V_NODE_MAP_FILTER, TypedValue::FromInt64(0), *thread_), 0);
+    EXPECT_EQ(failure(), missing);
+    thread_->ClearError();
+    layer_->DigitizerControl(digitizer, V_STREAM_WATCHDOG_MODE, TypedValue::FromInt64(V_MANUAL), *thread_);
+    EXPECT_EQ(thread_->ErrorCode(), errors::InvalidControlType.code);
 }
 
 TEST_F(GenICamLayer, ManifestEntriesAreReadByIndex) {
