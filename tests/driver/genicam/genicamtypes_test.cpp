@@ -80,6 +80,27 @@ TEST_F(Installation, ADescriptionThatCannotBeLoadedFailsTheDigitizer) {
     EXPECT_TRUE(FailedSaying(2933, L"GenICam exception occurred while allocating XMLs."));
 }
 
+TEST_F(Installation, TheNewBrowserNeedsBothItsProgramAndItsSetting) {
+    const TempFolder library;
+    WriteRegistry(HKEY_LOCAL_MACHINE, kRuntimeKey + L"\\Install", L"InstallDir", library.Path().wstring());
+    const struct {
+        bool installed;
+        std::uint32_t setting;
+        VYX_INT inUse;
+    } cases[] = {{false, 1, V_FALSE}, {true, 0, V_FALSE}, {true, 7, V_TRUE}};
+    for (const auto& [installed, setting, inUse] : cases) {
+        if (installed)
+            library.Write(L"tools/featurebrowser/featurebrowser.exe", "");
+        WriteRegistry(HKEY_LOCAL_MACHINE, kParametersKey, L"UseNewFeatureBrowser", setting);
+        // The module finds the tools folder once.
+        sim::LoadModule();
+        VyxSystem system = AllocSystem();
+        EXPECT_EQ(VsysInquire(system, V_NEW_FEATURE_BROWSER), inUse) << installed << setting;
+        system.Reset();
+        sim::UnloadModule();
+    }
+}
+
 TEST_F(Installation, AFreeEventNeverReachesASystemThatHasGone) {
     // Objects are hooked only where the browser's program is installed.
     const TempFolder library;
