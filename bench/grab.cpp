@@ -101,10 +101,16 @@ void RunGrabVsMemcpy() {
     const double grab =
         bench::NanosecondsPerCall(1, [&] { channel.Process(V_SEQUENCE + V_COUNT(kFrames), V_SYNCHRONOUS); }) / kFrames;
 
+    // The baseline copies the frame alone: the buffers' addresses are asked for before.
+    std::vector<std::byte*> targets;
+    for (const VYX_ID buffer : channel.ring) {
+        targets.push_back(Pixels(buffer));
+        Check();
+    }
     const std::vector<std::byte> frame(kWidth * kHeight * 4, std::byte{1});
     std::size_t next = 0;
     const double copy = bench::NanosecondsPerCall(
-        kFrames, [&] { std::memcpy(Pixels(channel.ring[next++ % channel.ring.size()]), frame.data(), frame.size()); });
+        kFrames, [&] { std::memcpy(targets[next++ % targets.size()], frame.data(), frame.size()); });
     bench::Report("grab_frame_us", grab / 1000);
     bench::Report("memcpy_frame_us", copy / 1000);
     bench::Report("grab_vs_memcpy", grab / copy);
