@@ -73,7 +73,7 @@ int Conclude() {
     if (missed == 0 && failed == 0)
         return 0;
     std::fflush(stdout);
-    std::fprintf(stderr, "%d figures outside their limits, %d benchmarks that failed.\n", missed, failed);
+    std::fprintf(stderr, "Figures outside their limits: %d. Benchmarks that failed: %d.\n", missed, failed);
     return 1;
 }
 
