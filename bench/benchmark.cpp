@@ -1,5 +1,7 @@
 #include "bench/benchmark.h"
 
+#include "bench/limits.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -7,13 +9,13 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace bench {
 namespace {
 
-constexpr std::size_t kRuns = 9;
 constexpr std::int64_t kLockPairsPerRun = 1'000'000;
 
 std::map<std::string, void (*)()>& Benchmarks() {
@@ -21,21 +23,58 @@ std::map<std::string, void (*)()>& Benchmarks() {
     return benchmarks;
 }
 
-bool Run(const std::string& name) {
-    const auto found = Benchmarks().find(name);
-    if (found == Benchmarks().end()) {
-        std::fprintf(stderr, "There is no benchmark %s. There are:\n", name.c_str());
-        for (const auto& [known, run] : Benchmarks())
-            std::fprintf(stderr, "  %s\n", known.c_str());
-        return false;
-    }
+/// The figures of this run that are outside their limits, and the benchmarks that could not measure.
+struct Verdict {
+    int missed = 0;
+    int failed = 0;
+};
+
+Verdict& ThisRun() {
+    static Verdict verdict;
+    return verdict;
+}
+
+void Fail(const std::string& name, const char* reason) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s failed: %s\n", name.c_str(), reason);
+    ++ThisRun().failed;
+}
+
+void Run(const std::string& name) {
     try {
-        found->second();
-        return true;
+        Benchmarks().at(name)();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s failed: %s\n", name.c_str(), error.what());
-        return false;
+        Fail(name, error.what());
+    } catch (...) {
+        Fail(name, "an unknown exception");
     }
+}
+
+/// Names that are not benchmarks are refused before anything runs: a run of several minutes should not end on a typo.
+bool AreBenchmarks(const std::vector<std::string>& names) {
+    bool known = true;
+    for (const std::string& name : names) {
+        if (!Benchmarks().contains(name)) {
+            std::fprintf(stderr, "There is no benchmark %s.\n", name.c_str());
+            known = false;
+        }
+    }
+    if (!known) {
+        std::fprintf(stderr, "Name benchmarks, not the figures that they print. There are:\n");
+        for (const auto& [name, run] : Benchmarks())
+            std::fprintf(stderr, "  %s\n", name.c_str());
+    }
+    return known;
+}
+
+/// Tells what went wrong, and gives the program's exit code.
+int Conclude() {
+    const auto [missed, failed] = ThisRun();
+    if (missed == 0 && failed == 0)
+        return 0;
+    std::fflush(stdout);
+    std::fprintf(stderr, "Figures outside their limits: %d. Benchmarks that failed: %d.\n", missed, failed);
+    return 1;
 }
 
 } // namespace
@@ -45,7 +84,12 @@ Benchmark::Benchmark(std::string_view name, void (*run)()) {
 }
 
 void Report(std::string_view name, double value) {
-    std::printf("%s %.2f\n", std::string(name).c_str(), value);
+    const std::string figure(name);
+    std::printf("%s %.2f\n", figure.c_str(), value);
+    if (const std::optional<Limit> limit = FindLimit(name); limit && !limit->Holds(value)) {
+        std::printf("MISS %s %.2f: must be %s\n", figure.c_str(), value, limit->Describe().c_str());
+        ++ThisRun().missed;
+    }
     std::fflush(stdout);
 }
 
@@ -78,5 +122,8 @@ int wmain(int argc, wchar_t** argv) {
         for (const auto& [name, run] : bench::Benchmarks())
             names.push_back(name);
     }
-    return std::ranges::all_of(names, bench::Run) ? 0 : 1;
+    if (!bench::AreBenchmarks(names))
+        return 2;
+    std::ranges::for_each(names, bench::Run);
+    return bench::Conclude();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -13,8 +14,12 @@ struct Benchmark {
     Benchmark(std::string_view name, void (*run)());
 };
 
-/// Prints the line `name value`.
+/// Prints the line `name value`, and after it the line `MISS name value: must be ...` when the figure is outside its
+/// limit; the program then ends with a failure once every benchmark has run.
 void Report(std::string_view name, double value);
+
+/// How many runs a median is taken of, after one run to warm up.
+inline constexpr std::size_t kRuns = 9;
 
 /// The median of several runs of a measurement, after one run to warm up.
 double Median(const std::function<double()>& measure);

@@ -3,14 +3,14 @@
 #include <stdexcept>
 
 #include "bench/benchmark.h"
+#include "bench/hostcheck.h"
 #include "foundation/uniquehandle.h"
 #include "sim/host/hostcontrol.h"
-#include "sim/host/include/vyx.h"
 
 namespace {
 
 void Run() {
-    const VyxApplication application(VappAlloc(nullptr, V_DEFAULT));
+    const VyxApplication application(bench::Checked(VappAlloc(nullptr, V_DEFAULT)));
     const auto decode =
         FindExport<std::remove_pointer_t<CommandDecoderFunction>>(sim::LoadModule(), "VDDirureRaCommandDecoder");
     if (decode == nullptr) {

@@ -1,7 +1,9 @@
 // What it costs to reach a setting by its name, and to build and export a digitizer's node map.
 
 #include "bench/benchmark.h"
-#include "sim/host/include/vyx.h"
+#include "bench/hostcheck.h"
+#include "driver/kernel/digitizerrecords.h"
+#include "sim/board/control.h"
 #include "tests/support/browserclient.h"
 
 #include <windows.h>
@@ -10,37 +12,49 @@
 
 namespace {
 
-void RequireNoError() {
-    if (const VYX_INT code = VappGetError(V_DEFAULT, V_ERROR_CODE); code != 0)
-        throw std::runtime_error("error " + std::to_string(code));
-}
+using bench::Check;
+using bench::Checked;
 
 struct Camera {
-    const VyxApplication application{VappAlloc(nullptr, V_DEFAULT)};
-    const VyxSystem system{VsysAlloc(application, V_SYSTEM_TARVIK_HD, V_DEV0, V_DEFAULT)};
-    const VyxDigitizer digitizer{VdigAlloc(system, V_DEV0, L"V_DEFAULT", V_DEFAULT)};
+    const VyxApplication application{Checked(VappAlloc(nullptr, V_DEFAULT))};
+    const VyxSystem system{Checked(VsysAlloc(application, V_SYSTEM_TARVIK_HD, V_DEV0, V_DEFAULT))};
+    const VyxDigitizer digitizer{Checked(VdigAlloc(system, V_DEV0, L"V_DEFAULT", V_DEFAULT))};
 };
 
 void MeasureNodeMapLoad(const Camera& camera) {
     bench::Report("nodemap_load_us", bench::Median([&] {
                       VsysControl(camera.system, V_RELEASE_HOST_OBJECT, camera.digitizer.Get());
+                      Check();
                       const auto start = std::chrono::steady_clock::now();
                       VsysControl(camera.system, V_CREATE_NODE_MAPS, camera.digitizer.Get());
                       const std::chrono::duration<double, std::micro> elapsed =
                           std::chrono::steady_clock::now() - start;
-                      RequireNoError();
+                      Check();
                       return elapsed.count();
                   }));
 }
 
+/// A digitizer feature whose value only the board knows, so that every read goes through host, module and board.
+constexpr const wchar_t* kBoardFeature = L"VdigControl:V_PROCESS_PENDING_GRAB_NUM";
+
+VYX_INT64 ReadBoardFeature(VYX_ID digitizer) {
+    VYX_INT64 value = -1;
+    VdigInquireFeature(digitizer, V_FEATURE_VALUE, kBoardFeature, V_TYPE_INT64, &value);
+    return value;
+}
+
 /// A read by name, and beside it what the node map that serves it costs to build.
 void MeasureFeatureGet() {
+    constexpr std::int64_t kReads = 20'000;
     const Camera camera;
-    const double nanoseconds = bench::NanosecondsPerCall(20'000, [&] {
-        VYX_INT64 width = 0;
-        VdigInquireFeature(camera.digitizer, V_FEATURE_VALUE, L"VdigControl:V_SIZE_X", V_TYPE_INT64, &width);
-    });
-    RequireNoError();
+    ReadBoardFeature(camera.digitizer);
+    Check();
+    sim::ClearRequestLog();
+    const double nanoseconds = bench::NanosecondsPerCall(kReads, [&] { ReadBoardFeature(camera.digitizer); });
+    Check();
+    // One warm-up and the median's runs: a read that the module answered by itself would not count here.
+    if (sim::RequestCount(DigitizerInquireValueRecord::kCode) < kReads * (bench::kRuns + 1))
+        throw std::runtime_error("A feature read has not reached the board.");
     bench::Report("feature_get_ns", nanoseconds);
     bench::Report("feature_get_vs_lock", nanoseconds / bench::LockPairNanoseconds());
     MeasureNodeMapLoad(camera);
@@ -58,7 +72,7 @@ void MeasureSnapshot() {
     UseThePublisher();
     const Camera camera;
     VdigControl(camera.digitizer, V_FEATURE_BROWSER, V_DEFAULT);
-    RequireNoError();
+    Check();
     const test::BrowserClient client(camera.system, 1);
     client.Connect();
     client.Flush();

@@ -1,15 +1,17 @@
 // The cost of a frame, of a grab, and of running for long.
 
 #include "bench/benchmark.h"
+#include "bench/hostcheck.h"
 #include "foundation/uniquehandle.h"
 #include "host/constants.h"
 #include "sim/board/control.h"
 #include "sim/board/testpattern.h"
-#include "sim/host/include/vyx.h"
 #include "tests/support/handlecount.h"
 
 #include <psapi.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
@@ -20,44 +22,59 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr VYX_INT kBgr32 = V_PACKED | V_BGR32;
+/// Asks a channel for buffers in the pixel format in which its input comes.
+constexpr VYX_INT kSourceFormat = 0;
 
-void Check() {
-    if (const VYX_INT code = VappGetError(V_DEFAULT, V_ERROR_CODE))
-        throw std::runtime_error("A call has failed with error " + std::to_string(code) + '.');
-}
+using bench::Check;
+using bench::Checked;
 
 struct Board {
     explicit Board(sim::Clock clock) {
         sim::ResetBoards();
         sim::SetClock(clock);
-        system.Reset(VsysAlloc(application, V_SYSTEM_TARVIK_HD, V_DEV0, V_DEFAULT));
-        Check();
+        system.Reset(Checked(VsysAlloc(application, V_SYSTEM_TARVIK_HD, V_DEV0, V_DEFAULT)));
     }
 
-    const VyxApplication application{VappAlloc(nullptr, V_DEFAULT)};
+    const VyxApplication application{Checked(VappAlloc(nullptr, V_DEFAULT))};
     VyxSystem system;
 };
 
-/// A digitizer on a detected input, with a ring of buffers in the format that it grabs.
+struct RingShape {
+    int buffers = 8;
+    int width = kWidth;
+    int height = kHeight;
+    VYX_INT format = kSourceFormat;
+};
+
+/// A digitizer on a detected input, with a ring of buffers.
 class Channel {
 public:
-    Channel(const Board& board, VYX_INT device, int buffers, int width = kWidth, int height = kHeight) {
-        digitizer_.Reset(VdigAlloc(board.system, device, L"V_DEFAULT", V_DEFAULT));
+    Channel(const Board& board, VYX_INT device, const RingShape& shape = {}) {
+        digitizer_.Reset(Checked(VdigAlloc(board.system, device, L"V_DEFAULT", V_DEFAULT)));
+        format = shape.format != kSourceFormat ? shape.format : VdigInquire(digitizer_, V_SOURCE_DATA_FORMAT);
         Check();
-        format = VdigInquire(digitizer_, V_SOURCE_DATA_FORMAT);
-        for (int i = 0; i < buffers; ++i) {
-            ring.push_back(
-                owners_.emplace_back(VbufAllocColor(board.system, 3, width, height, 8, V_IMAGE | V_GRAB | format)));
-            Check();
+        for (int i = 0; i < shape.buffers; ++i) {
+            ring.push_back(owners_.emplace_back(
+                Checked(VbufAllocColor(board.system, 3, shape.width, shape.height, 8, V_IMAGE | V_GRAB | format))));
         }
     }
 
     VYX_ID Digitizer() const { return digitizer_; }
 
-    void SetWindow(int width, int height) const {
-        VdigControl(digitizer_, V_SOURCE_SIZE_X, width);
-        VdigControl(digitizer_, V_SOURCE_SIZE_Y, height);
+    void Control(VYX_INT type, auto value) const {
+        VdigControl(digitizer_, type, value);
         Check();
+    }
+
+    void SetWindow(int width, int height) const {
+        Control(V_SOURCE_SIZE_X, width);
+        Control(V_SOURCE_SIZE_Y, height);
+    }
+
+    VYX_INT Inquire(VYX_INT type) const {
+        const VYX_INT value = VdigInquire(digitizer_, type);
+        Check();
+        return value;
     }
 
     void Process(VYX_INT operation, VYX_INT flag, HostHookFunction function = nullptr, void* userData = nullptr) {
@@ -80,14 +97,20 @@ std::byte* Pixels(VYX_ID buffer) {
 void RunGrabVsMemcpy() {
     constexpr int kFrames = 240;
     const Board board(sim::Clock::Unpaced);
-    Channel channel(board, V_DEV0, 8);
+    Channel channel(board, V_DEV0, {.format = kBgr32});
     const double grab =
         bench::NanosecondsPerCall(1, [&] { channel.Process(V_SEQUENCE + V_COUNT(kFrames), V_SYNCHRONOUS); }) / kFrames;
 
+    // The baseline copies the frame alone: the buffers' addresses are asked for before.
+    std::vector<std::byte*> targets;
+    for (const VYX_ID buffer : channel.ring) {
+        targets.push_back(Pixels(buffer));
+        Check();
+    }
     const std::vector<std::byte> frame(kWidth * kHeight * 4, std::byte{1});
     std::size_t next = 0;
     const double copy = bench::NanosecondsPerCall(
-        kFrames, [&] { std::memcpy(Pixels(channel.ring[next++ % channel.ring.size()]), frame.data(), frame.size()); });
+        kFrames, [&] { std::memcpy(targets[next++ % targets.size()], frame.data(), frame.size()); });
     bench::Report("grab_frame_us", grab / 1000);
     bench::Report("memcpy_frame_us", copy / 1000);
     bench::Report("grab_vs_memcpy", grab / copy);
@@ -112,7 +135,7 @@ double EventRoundTripNanoseconds() {
 void RunGrabVsEvent() {
     const Board board(sim::Clock::Unpaced);
     // A buffer of the image's size lets the board write the window alone, not a whole frame to cut it from.
-    const Channel channel(board, V_DEV0, 1);
+    const Channel channel(board, V_DEV0, {.buffers = 1});
     channel.SetWindow(32, 8);
     const double grab = bench::NanosecondsPerCall(2000, [&] {
         VdigGrab(channel.Digitizer(), channel.ring[0]);
@@ -161,25 +184,52 @@ struct TearDetector {
     std::atomic<int> torn = 0;
 };
 
+/// A grab-and-process job on one input of the real-time board, and what it has grabbed since it started.
+struct RealTimeJob {
+    static constexpr int kFramesPerSecond = 60;
+    /// A job may lose the frame that was passing when it started, and the one on its way to the module when it is
+    /// counted, through no fault of the module: only frames beyond those two are counted as missed.
+    static constexpr VYX_INT kFramesAtTheEdges = 2;
+
+    void Start() {
+        channel.Process(V_START, V_ASYNCHRONOUS, TearDetector::OnFrame, &detector);
+        start = std::chrono::steady_clock::now();
+    }
+
+    /// What the board's clock has passed since the start, less the frames that the job grabbed or that the module
+    /// knows it missed.
+    VYX_INT Shortfall(VYX_INT grabbed, VYX_INT missed) const {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const auto expected = static_cast<VYX_INT>(elapsed.count() * kFramesPerSecond);
+        return std::max<VYX_INT>(0, expected - kFramesAtTheEdges - grabbed - missed);
+    }
+
+    Channel channel;
+    TearDetector detector{.format = channel.format};
+    std::chrono::steady_clock::time_point start;
+};
+
 void RunMissed() {
+    constexpr auto kDuration = std::chrono::seconds(30);
     const Board board(sim::Clock::RealTime);
-    std::array<TearDetector, sim::kInputsPerBoard> detectors;
-    std::deque<Channel> channels;
+    std::deque<RealTimeJob> jobs;
     for (int device = 0; device < sim::kInputsPerBoard; ++device)
-        detectors[device].format = channels.emplace_back(board, device, 8).format;
-    for (int device = 0; device < sim::kInputsPerBoard; ++device)
-        channels[device].Process(V_START, V_ASYNCHRONOUS, TearDetector::OnFrame, &detectors[device]);
-    std::this_thread::sleep_for(std::chrono::seconds(30));
+        jobs.emplace_back(Channel(board, device));
+    for (RealTimeJob& job : jobs)
+        job.Start();
+    std::this_thread::sleep_for(kDuration);
 
     VYX_INT frames = 0;
     VYX_INT lost = 0;
-    for (int device = 0; device < sim::kInputsPerBoard; ++device) {
-        frames += VdigInquire(channels[device].Digitizer(), V_PROCESS_FRAME_COUNT);
-        lost += VdigInquire(channels[device].Digitizer(), V_PROCESS_FRAME_MISSED);
+    for (const RealTimeJob& job : jobs) {
+        const VYX_INT grabbed = job.channel.Inquire(V_PROCESS_FRAME_COUNT);
+        const VYX_INT missed = job.channel.Inquire(V_PROCESS_FRAME_MISSED);
+        frames += grabbed;
+        lost += missed + job.Shortfall(grabbed, missed);
     }
-    for (int device = 0; device < sim::kInputsPerBoard; ++device) {
-        channels[device].Process(V_STOP, V_DEFAULT);
-        lost += detectors[device].torn;
+    for (RealTimeJob& job : jobs) {
+        job.channel.Process(V_STOP, V_DEFAULT);
+        lost += job.detector.torn;
     }
     bench::Report("frames_4x1080p60", static_cast<double>(frames));
     bench::Report("missed_4x1080p60", static_cast<double>(lost));
@@ -197,10 +247,11 @@ void RunGrowth() {
     const Board board(sim::Clock::Unpaced);
     // A small input that is scaled: its frames take the way on which the module allocates most.
     sim::SetSignal(V_DEV0, {.width = 64, .height = 32});
-    Channel channel(board, V_DEV0, 4, 32, 16);
-    VdigInquire(channel.Digitizer(), V_CAMERA_PRESENT);
+    Channel channel(board, V_DEV0, {.buffers = 4, .width = 32, .height = 16});
+    if (channel.Inquire(V_CAMERA_PRESENT) != V_YES)
+        throw std::runtime_error("The small input is not detected.");
     channel.SetWindow(64, 32);
-    VdigControl(channel.Digitizer(), V_GRAB_SCALE, 0.5);
+    channel.Control(V_GRAB_SCALE, 0.5);
     const auto grab = [&](int frames) {
         channel.Process(V_SEQUENCE + V_COUNT(frames / 2), V_SYNCHRONOUS);
         for (int i = 0; i < frames / 2; ++i) {

@@ -1,10 +1,14 @@
 // The example programs, as a user runs them.
 
-#include "tests/support/sandbox.h"
+#include "driver/kernel/digitizerrecords.h"
+#include "sim/board/control.h"
+#include "tests/support/simulation.h"
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace test {
 namespace {
@@ -34,6 +38,38 @@ TEST(SnapExample, GrabsOneFrameOfTheDetectedInput) {
     const auto [output, exitCode] = RunExample(L"snap.exe", L"");
     EXPECT_EQ(exitCode, 0) << output;
     EXPECT_THAT(output, testing::MatchesRegex("Grabbed 1920x1080; the centre pixel is 0x\\w\\w\\w\\w\\w\\w\n"));
+}
+
+/// The calls of the snap example in the same process, where the board can be told to refuse the grab.
+using SnapCalls = SystemSimulation;
+
+/// Why the example checks its grab at once: the next call would clear the grab's error and end in success.
+TEST_F(SnapCalls, AFailedGrabLeavesNoErrorAfterTheNextCall) {
+    const VyxDigitizer digitizer = AllocDigitizer(system_);
+    const VyxBuffer frame = AllocGrabBuffer(system_, 1920, 1080);
+    sim::FailRequests({.code = IOCTL_DIG_GRAB});
+    VdigGrab(digitizer, frame);
+    EXPECT_FALSE(NoError());
+
+    std::vector<std::uint32_t> pixels(1920 * 1080);
+    VbufGetColor2d(frame, V_PACKED | V_BGR32, V_ALL_BANDS, 0, 0, 1920, 1080, pixels.data());
+    EXPECT_TRUE(NoError());
+}
+
+TEST(GrabExample, GrabsASequenceAndSavesItsLastFrame) {
+    const TempFolder folder;
+    const std::filesystem::path png = folder.Path() / "frame.png";
+    const auto [output, exitCode] = RunExample(L"grab.exe", L"--frames 3 --scale 0.25 --out " + png.wstring());
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_THAT(output, HasSubstr("Digitizer 0: 1920x1080p\n"));
+    EXPECT_THAT(output, HasSubstr("\nFrames grabbed: 3\n"));
+    EXPECT_THAT(output, HasSubstr(" (480x270)\n"));
+
+    // The signature, then the header's width and height.
+    const std::string bytes = ReadBytes(png);
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x01\xE0\0\0\x01\x0E", 8));
 }
 
 TEST(FeaturesExample, PrintsBothNodeMaps) {
