@@ -88,6 +88,21 @@ std::int64_t FallBack(bool hadError, VDDriverThreadContext& thread, Fallback fal
     return result;
 }
 
+/// Asks the kernel driver about a system type. When the kernel driver does not handle it, the fall-back answers in its
+/// place and its result comes back; otherwise nothing comes back, and the record and `error` hold the reply.
+template <typename Fallback>
+std::optional<std::int64_t> InquireKernelOrFallBack(const KernelDeviceHeader& device, std::int64_t type,
+                                                    SystemInquireRecord& record, CError& error,
+                                                    VDDriverThreadContext& thread, Fallback fallback) {
+    const bool hadError = thread.HasError();
+    record.type = type;
+    KernelRequest::SystemInquire(device, record, error, thread);
+    if (error.IsQuiet()) {
+        return FallBack(hadError, thread, fallback);
+    }
+    return std::nullopt;
+}
+
 std::int64_t ProcessorCount() {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
@@ -277,13 +292,11 @@ std::optional<std::int64_t> VDHwSpecSystem::InquireBoardValue(std::int64_t type,
 }
 
 std::int64_t VDHwSpecSystem::InquireInKernel(std::int64_t type, void* result, VDDriverThreadContext& thread) {
-    const bool hadError = thread.HasError();
     SystemInquireRecord record;
-    record.type = type;
     CError error;
-    KernelRequest::SystemInquire(deviceHeader_, record, error, thread);
-    if (error.IsQuiet()) {
-        return FallBack(hadError, thread, [&] { return Base::SystemInquire(type, result, thread); });
+    if (const auto answer = InquireKernelOrFallBack(deviceHeader_, type, record, error, thread,
+                                                    [&] { return Base::SystemInquire(type, result, thread); })) {
+        return *answer;
     }
     if (error.HasError()) {
         return kSuccess;
@@ -308,14 +321,13 @@ std::int64_t VDHwSpecSystem::InquireCoefficients(std::int64_t type, void* result
         return kSuccess;
     }
 
-    const bool hadError = thread.HasError();
     SystemInquireRecord record;
-    record.type = type;
     CError error;
-    KernelRequest::SystemInquire(deviceHeader_, record, error, thread);
-    if (error.IsQuiet()) {
-        // The GenICam layer knows no coefficients, so the answer comes from the device system itself.
-        return FallBack(hadError, thread, [&] { return VDDeviceSystem::SystemInquire(type, result, thread); });
+    // The GenICam layer knows no coefficients, so the answer comes from the device system itself.
+    if (const auto answer = InquireKernelOrFallBack(deviceHeader_, type, record, error, thread, [&] {
+            return VDDeviceSystem::SystemInquire(type, result, thread);
+        })) {
+        return *answer;
     }
     if (!error.HasError()) {
         std::vector<std::uint32_t> contents = ReadWholeBuffer(buffer);
