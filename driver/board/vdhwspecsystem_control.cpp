@@ -7,6 +7,7 @@
 #include "driver/board/vdhwspecsystem.h"
 #include "driver/command/kernelrequest.h"
 #include "driver/framework/typerange.h"
+#include "driver/framework/unnamedtypes.h"
 #include "driver/kernel/eventwaitrecord.h"
 #include "foundation/textconversion.h"
 #include "foundation/waittime.h"
@@ -21,23 +22,23 @@ constexpr wchar_t kBoardName[] = L"DirureRA";
 constexpr FixedAnswer kFixedAnswers[] = {
     {V_SYSTEM_TYPE, V_SYSTEM_TARVIK_HD_TYPE},
     {V_PROCESSOR_NUM, 0},
-    {2034, V_ENABLE},
+    {kType2034, V_ENABLE},
     {V_DCF_SUPPORTED, 1},
-    {2104, 0},
-    {2113, 1},
-    {2114, 0},
-    {2130, 0},
-    {2131, 0},
-    {2134, 0},
-    {4369, 0},
-    {4375, 1},
+    {kType2104, 0},
+    {kType2113, 1},
+    {kType2114, 0},
+    {kType2130, 0},
+    {kType2131, 0},
+    {kType2134, 0},
+    {kType4369, 0},
+    {kType4375, 1},
     {V_ASYNCHRONOUS_CALL_SUPPORT, 1},
-    {4377, 1},
-    {4443, 0},
-    {4517, 1},
-    {4548, 0},
-    {4557, 1},
-    {0x40000000, 1},
+    {kType4377, 1},
+    {kType4443, 0},
+    {kType4517, 1},
+    {kType4548, 0},
+    {kType4557, 1},
+    {kType40000000, 1},
 };
 
 bool IsColorConversion(std::int64_t type) {

@@ -4,23 +4,11 @@
 #include "driver/framework/cdigprocesshdler.h"
 #include "driver/framework/continuousgrablibrary.h"
 #include "driver/framework/typerange.h"
+#include "driver/framework/unnamedtypes.h"
 #include "driver/framework/vddevicesystem.h"
 
 namespace {
 
-// Types whose meaning only the host knows.
-constexpr std::int64_t kType17 = 17;
-constexpr std::int64_t kType2034 = 2034;
-constexpr std::int64_t kType2071 = 2071;
-constexpr std::int64_t kType4331 = 4331;
-constexpr std::int64_t kType4372 = 4372;
-constexpr std::int64_t kType4375 = 4375;
-constexpr std::int64_t kType4376 = 4376;
-constexpr std::int64_t kType4801 = 4801;
-constexpr std::int64_t kType6750 = 6750;
-constexpr std::int64_t kType6751 = 6751;
-constexpr std::int64_t kType6766 = 6766;
-constexpr std::int64_t kType8096 = 8096;
 constexpr std::int64_t kSizeModifier = 0x20000000000;
 
 constexpr FixedAnswer kFixedAnswers[] = {
@@ -32,25 +20,26 @@ constexpr FixedAnswer kFixedAnswers[] = {
     {kType6750, 4},
     {kType6751, 8},
 };
-constexpr TypeRange kAnswerOne[] = {V_CHANNEL_NUM, V_SCAN_MODE, 4068, 4227, 4427, {5950, 5999}};
+constexpr TypeRange kAnswerOne[] = {V_CHANNEL_NUM, V_SCAN_MODE, kType4068,
+                                    kType4227,     kType4427,   {kType5950, kType5999}};
 constexpr TypeRange kAnswerZero[] = {
     V_SIGN,
     V_GENICAM_AVAILABLE,
-    1081,
+    kType1081,
     V_SOURCE_OFFSET_X,
     V_SOURCE_OFFSET_Y,
     V_GRAB_TRIGGER_SOURCE,
-    {4062, 4065},
-    {4069, 4070},
-    4226,
-    4364,
-    4374,
-    {4453, 4458},
-    {4465, 4467},
-    {5900, 5949},
+    {kType4062, kType4065},
+    {kType4069, kType4070},
+    kType4226,
+    kType4364,
+    kType4374,
+    {kType4453, kType4458},
+    {kType4465, kType4467},
+    {kType5900, kType5949},
     V_SOURCE_DATA_FORMAT,
-    0xA400110C,
-    0xA800110C,
+    kTypeA400110C,
+    kTypeA800110C,
 };
 
 // An inquire about one component of a frame that has several carries the component above the type's own 16 bits.
