@@ -1,7 +1,7 @@
 #pragma once
 
-// Control and inquire types that the host asks about but gives no name. Each keeps its number in its name; the
-// answer tables of the framework and of the board share them.
+// Control and inquire types that the host uses but has no name for. Each keeps its number in its name. Systems,
+// digitizers and buffers share one set of numbers, so the framework and the board take these names from here alike.
 
 #include <cstdint>
 
@@ -38,6 +38,8 @@ inline constexpr std::int64_t kType4369 = 4369;
 inline constexpr std::int64_t kType4372 = 4372;
 inline constexpr std::int64_t kType4374 = 4374;
 inline constexpr std::int64_t kType4375 = 4375;
+/// The host's name for this number, V_ASYNCHRONOUS_CALL_SUPPORT, is a system's; a digitizer takes it for a setting of
+/// its own.
 inline constexpr std::int64_t kType4376 = 4376;
 inline constexpr std::int64_t kType4377 = 4377;
 inline constexpr std::int64_t kType4378 = 4378;
@@ -67,19 +69,27 @@ inline constexpr std::int64_t kType4465 = 4465;
 inline constexpr std::int64_t kType4467 = 4467;
 inline constexpr std::int64_t kType4468 = 4468;
 inline constexpr std::int64_t kType4500 = 4500;
+inline constexpr std::int64_t kType4508 = 4508;
 inline constexpr std::int64_t kType4517 = 4517;
 inline constexpr std::int64_t kType4518 = 4518;
 inline constexpr std::int64_t kType4548 = 4548;
 inline constexpr std::int64_t kType4557 = 4557;
 inline constexpr std::int64_t kType4801 = 4801;
+inline constexpr std::int64_t kType5063 = 5063;
+inline constexpr std::int64_t kType5067 = 5067;
+inline constexpr std::int64_t kType5068 = 5068;
+inline constexpr std::int64_t kType5076 = 5076;
+inline constexpr std::int64_t kType5078 = 5078;
 inline constexpr std::int64_t kType5900 = 5900;
 inline constexpr std::int64_t kType5949 = 5949;
 inline constexpr std::int64_t kType5950 = 5950;
 inline constexpr std::int64_t kType5999 = 5999;
+inline constexpr std::int64_t kType6672 = 6672;
 inline constexpr std::int64_t kType6750 = 6750;
 inline constexpr std::int64_t kType6751 = 6751;
 inline constexpr std::int64_t kType6766 = 6766;
 inline constexpr std::int64_t kType8096 = 8096;
+inline constexpr std::int64_t kType400000 = 0x400000;
 inline constexpr std::int64_t kType40000000 = 0x40000000;
 inline constexpr std::int64_t kTypeA400110C = 0xA400110C;
 inline constexpr std::int64_t kTypeA800110C = 0xA800110C;

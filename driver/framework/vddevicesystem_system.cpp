@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int64_t kHostInquire4508 = 4508;
-
 constexpr std::uint32_t kTraceDebugDump = 7;
 constexpr std::uint32_t kTraceMark = 439;
 
@@ -222,7 +220,7 @@ std::optional<std::int64_t> VDDeviceSystem::InquireOwnSystemValue(std::int64_t t
         return digitizers_.RecordCount();
     case V_CONTINUOUS_GRAB_SUPPORT:
         return GetCachedValue();
-    case kHostInquire4508:
+    case kType4508:
         return HostSystemInquire(AcquireHostSystemId(), type, nullptr);
     default:
         return FindFixedAnswer(type);
