@@ -20,8 +20,9 @@ constexpr FixedAnswer kFixedAnswers[] = {
     {kType6750, 4},
     {kType6751, 8},
 };
-constexpr TypeRange kAnswerOne[] = {V_CHANNEL_NUM, V_SCAN_MODE, kType4068,
-                                    kType4227,     kType4427,   {kType5950, kType5999}};
+constexpr TypeRange kAnswerOne[] = {
+    V_CHANNEL_NUM, V_SCAN_MODE, kType4068, kType4227, kType4427, {kType5950, kType5999},
+};
 constexpr TypeRange kAnswerZero[] = {
     V_SIGN,
     V_GENICAM_AVAILABLE,
