@@ -34,9 +34,3 @@ void MergeErrorBlock(ErrorBlock& target, const ErrorBlock& source) {
 void CError::Merge(const ErrorBlock& source) {
     MergeErrorBlock(state_, source);
 }
-
-ErrorBlock CError::ToBlock() const {
-    ErrorBlock block = state_;
-    block.provider = Words();
-    return block;
-}

@@ -23,14 +23,9 @@ public:
     bool HasError() const { return state_.errorSet != 0; }
     ErrorId Id() const { return {state_.errorCode, state_.subCode}; }
     std::uint64_t Code() const { return state_.errorCode; }
-    std::uint64_t SubCode() const { return state_.subCode; }
     /// The kernel driver marked its error as expected: it does not handle what was asked.
     bool IsQuiet() const { return state_.quiet != 0; }
-    bool HasWarning() const { return state_.warningSet != 0; }
     std::uint64_t WarningCode() const { return state_.warningCode; }
-
-    /// This record as it lies in a kernel request.
-    ErrorBlock ToBlock() const;
 
 private:
     ErrorBlock state_;

@@ -9,6 +9,9 @@ namespace errors {
 
 inline constexpr std::int64_t kFirstCode = 2800;
 inline constexpr std::int64_t kLastCode = 2999;
+// The codes split into three ranges, which the host lists by name: general, GenICam, and the board's own.
+inline constexpr std::int64_t kFirstGenICamCode = 2929;
+inline constexpr std::int64_t kFirstSpecificCode = 2954;
 
 // General errors.
 inline constexpr ErrorId TooManySystems{2800, 1};

@@ -2,6 +2,7 @@
 
 #include "driver/board/digitizertypes.h"
 #include "driver/framework/typerange.h"
+#include "driver/framework/unnamedtypes.h"
 #include "foundation/errors.h"
 #include "host/calls.h"
 #include "host/constants.h"
@@ -156,14 +157,13 @@ constexpr StoredSetting kStoredSettings[] = {
 /// What the board can and cannot do, the same for every digitizer.
 constexpr FixedAnswer kFixedAnswers[] = {
     {V_NODE_MAP, 0}, {V_GRAB_TRIGGER_SOURCE, V_SOFTWARE},
-    {4064, 1},       {4068, 1},
-    {4069, 0},       {4070, 0},
-    {4226, 0},       {4227, 0},
-    {4427, 1},       {4374, V_PACKED_V_BGR32},
+    {kType4064, 1},  {kType4068, 1},
+    {kType4069, 0},  {kType4070, 0},
+    {kType4226, 0},  {kType4227, 0},
+    {kType4427, 1},  {kType4374, V_PACKED_V_BGR32},
 };
 
 std::optional<std::int64_t> ReadInteger(const CHwSpecDigProperties& properties, std::int64_t type) {
-    constexpr std::int64_t kInquire4065 = 4065;
     constexpr std::int64_t kCompositeChannels = 3;
     if (const auto* stored = std::ranges::find(kStoredSettings, type, &StoredSetting::type);
         stored != std::end(kStoredSettings))
@@ -173,7 +173,7 @@ std::optional<std::int64_t> ReadInteger(const CHwSpecDigProperties& properties, 
     if (IsUserFilterType(type))
         return properties.userFilterKind != 0 ? properties.userFilterKind : V_DEFAULT;
     switch (type) {
-    case kInquire4065:
+    case kType4065:
         return !properties.IsSdi();
     case V_GRAB_TIMEOUT:
         return ReportedGrabTimeout(properties);

@@ -7,6 +7,7 @@
 #include "driver/board/vdhwspecsystem.h"
 #include "driver/command/kernelrequest.h"
 #include "driver/framework/typerange.h"
+#include "driver/framework/unnamedtypes.h"
 #include "driver/kernel/eventwaitrecord.h"
 #include "foundation/textconversion.h"
 #include "foundation/waittime.h"
@@ -21,23 +22,23 @@ constexpr wchar_t kBoardName[] = L"DirureRA";
 constexpr FixedAnswer kFixedAnswers[] = {
     {V_SYSTEM_TYPE, V_SYSTEM_TARVIK_HD_TYPE},
     {V_PROCESSOR_NUM, 0},
-    {2034, V_ENABLE},
+    {kType2034, V_ENABLE},
     {V_DCF_SUPPORTED, 1},
-    {2104, 0},
-    {2113, 1},
-    {2114, 0},
-    {2130, 0},
-    {2131, 0},
-    {2134, 0},
-    {4369, 0},
-    {4375, 1},
+    {kType2104, 0},
+    {kType2113, 1},
+    {kType2114, 0},
+    {kType2130, 0},
+    {kType2131, 0},
+    {kType2134, 0},
+    {kType4369, 0},
+    {kType4375, 1},
     {V_ASYNCHRONOUS_CALL_SUPPORT, 1},
-    {4377, 1},
-    {4443, 0},
-    {4517, 1},
-    {4548, 0},
-    {4557, 1},
-    {0x40000000, 1},
+    {kType4377, 1},
+    {kType4443, 0},
+    {kType4517, 1},
+    {kType4548, 0},
+    {kType4557, 1},
+    {kType40000000, 1},
 };
 
 bool IsColorConversion(std::int64_t type) {
@@ -86,6 +87,21 @@ std::int64_t FallBack(bool hadError, VDDriverThreadContext& thread, Fallback fal
         thread.RestoreError(std::move(refusal));
     }
     return result;
+}
+
+/// Asks the kernel driver about a system type. When the kernel driver does not handle it, the fall-back answers in its
+/// place and its result comes back; otherwise nothing comes back, and the record and `error` hold the reply.
+template <typename Fallback>
+std::optional<std::int64_t> InquireKernelOrFallBack(const KernelDeviceHeader& device, std::int64_t type,
+                                                    SystemInquireRecord& record, CError& error,
+                                                    VDDriverThreadContext& thread, Fallback fallback) {
+    const bool hadError = thread.HasError();
+    record.type = type;
+    KernelRequest::SystemInquire(device, record, error, thread);
+    if (error.IsQuiet()) {
+        return FallBack(hadError, thread, fallback);
+    }
+    return std::nullopt;
 }
 
 std::int64_t ProcessorCount() {
@@ -277,13 +293,11 @@ std::optional<std::int64_t> VDHwSpecSystem::InquireBoardValue(std::int64_t type,
 }
 
 std::int64_t VDHwSpecSystem::InquireInKernel(std::int64_t type, void* result, VDDriverThreadContext& thread) {
-    const bool hadError = thread.HasError();
     SystemInquireRecord record;
-    record.type = type;
     CError error;
-    KernelRequest::SystemInquire(deviceHeader_, record, error, thread);
-    if (error.IsQuiet()) {
-        return FallBack(hadError, thread, [&] { return Base::SystemInquire(type, result, thread); });
+    if (const auto answer = InquireKernelOrFallBack(deviceHeader_, type, record, error, thread,
+                                                    [&] { return Base::SystemInquire(type, result, thread); })) {
+        return *answer;
     }
     if (error.HasError()) {
         return kSuccess;
@@ -308,14 +322,13 @@ std::int64_t VDHwSpecSystem::InquireCoefficients(std::int64_t type, void* result
         return kSuccess;
     }
 
-    const bool hadError = thread.HasError();
     SystemInquireRecord record;
-    record.type = type;
     CError error;
-    KernelRequest::SystemInquire(deviceHeader_, record, error, thread);
-    if (error.IsQuiet()) {
-        // The GenICam layer knows no coefficients, so the answer comes from the device system itself.
-        return FallBack(hadError, thread, [&] { return VDDeviceSystem::SystemInquire(type, result, thread); });
+    // The GenICam layer knows no coefficients, so the answer comes from the device system itself.
+    if (const auto answer = InquireKernelOrFallBack(deviceHeader_, type, record, error, thread, [&] {
+            return VDDeviceSystem::SystemInquire(type, result, thread);
+        })) {
+        return *answer;
     }
     if (!error.HasError()) {
         std::vector<std::uint32_t> contents = ReadWholeBuffer(buffer);

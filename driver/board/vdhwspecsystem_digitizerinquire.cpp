@@ -7,6 +7,7 @@
 #include "driver/board/digitizertypes.h"
 #include "driver/board/vdhwspecdigitizerinfo.h"
 #include "driver/board/vdhwspecsystem.h"
+#include "driver/framework/unnamedtypes.h"
 #include "foundation/clog.h"
 #include "host/calls.h"
 #include "host/constants.h"
@@ -29,9 +30,7 @@ bool IsRefusedInquireType(std::int64_t type) {
 /// Whether the caller expects a double, which the kernel driver answers as an integer.
 bool AnswersDouble(std::int64_t type) {
     constexpr std::pair<std::int64_t, std::int64_t> kRanges[] = {{6000, 6699}, {133072, 134072}, {237568, 260096}};
-    constexpr std::int64_t kType6672 = 6672;
     constexpr std::int64_t kSelectorsOf6672 = 0x90000;
-    constexpr std::int64_t kType400000 = 0x400000;
     const std::int64_t plain = type & ~V_TYPE_MODIFIER_MASK;
     return std::ranges::any_of(kRanges,
                                [plain](auto range) { return plain >= range.first && plain <= range.second; }) ||

@@ -7,6 +7,7 @@
 #include "driver/command/errortexts.h"
 #include "driver/command/vddevicedriver.h"
 #include "foundation/cdrvtimer.h"
+#include "foundation/errors.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ struct ErrorRange {
 };
 
 constexpr ErrorRange kErrorRanges[] = {
-    {L"Driver general", errors::kFirstCode, 2928},
-    {L"Driver GenICam", 2929, 2953},
-    {L"Driver Specific", 2954, errors::kLastCode},
+    {L"Driver general", errors::kFirstCode, errors::kFirstGenICamCode - 1},
+    {L"Driver GenICam", errors::kFirstGenICamCode, errors::kFirstSpecificCode - 1},
+    {L"Driver Specific", errors::kFirstSpecificCode, errors::kLastCode},
 };
 constexpr std::int32_t kTextsPerCode = 8;
 

@@ -76,15 +76,12 @@ public:
 
     std::int64_t DeviceNumber() const { return deviceNumber_; }
     std::int64_t InitFlags() const { return initFlags_; }
-    const CVYXString& Descriptor() const { return descriptor_; }
     const CVYXString& Revision() const { return revision_; }
-    const std::wstring& ExtraText() const { return extraText_; }
     /// The index in the driver's system list; 0 during construction.
     std::int64_t SystemNumber() const { return systemNumber_; }
     void SetSystemNumber(std::int64_t number) { systemNumber_ = number; }
     /// The host's id of this system; 0 until the host has announced it.
     std::int64_t GetSystemId() const { return hostSystemId_; }
-    std::int64_t BoardType() const { return boardType_; }
     std::int64_t CommandThreadMode() const { return commandThreadMode_; }
     /// Whether the guarded commands may reach this system.
     bool HasExtendedGroups() const { return extendedGroups_; }

@@ -2,16 +2,13 @@
 
 #include "driver/framework/bufferattributes.h"
 #include "driver/framework/typerange.h"
+#include "driver/framework/unnamedtypes.h"
 #include "driver/framework/vddevicesystem.h"
 #include "host/calls.h"
 
 namespace {
 
-// Types whose meaning only the host knows.
-constexpr std::int64_t kType5063 = 5063;
-constexpr std::int64_t kType5067 = 5067;
-constexpr std::int64_t kType5068 = 5068;
-constexpr TypeRange kAnswerZero[] = {V_GENICAM_AVAILABLE, {5076, 5078}};
+constexpr TypeRange kAnswerZero[] = {V_GENICAM_AVAILABLE, {kType5076, kType5078}};
 constexpr std::int64_t kPhysicalAddressAlias = 32768;
 constexpr std::int64_t kHook271Value = 32769;
 

@@ -1,26 +1,14 @@
-// The continuous-grab commands, and the last link of the digitizer control and inquire chains.
+// The last link of the digitizer control and inquire chains.
 
 #include "driver/command/kernelrequest.h"
 #include "driver/framework/cdigprocesshdler.h"
 #include "driver/framework/continuousgrablibrary.h"
 #include "driver/framework/typerange.h"
+#include "driver/framework/unnamedtypes.h"
 #include "driver/framework/vddevicesystem.h"
 
 namespace {
 
-// Types whose meaning only the host knows.
-constexpr std::int64_t kType17 = 17;
-constexpr std::int64_t kType2034 = 2034;
-constexpr std::int64_t kType2071 = 2071;
-constexpr std::int64_t kType4331 = 4331;
-constexpr std::int64_t kType4372 = 4372;
-constexpr std::int64_t kType4375 = 4375;
-constexpr std::int64_t kType4376 = 4376;
-constexpr std::int64_t kType4801 = 4801;
-constexpr std::int64_t kType6750 = 6750;
-constexpr std::int64_t kType6751 = 6751;
-constexpr std::int64_t kType6766 = 6766;
-constexpr std::int64_t kType8096 = 8096;
 constexpr std::int64_t kSizeModifier = 0x20000000000;
 
 constexpr FixedAnswer kFixedAnswers[] = {
@@ -32,25 +20,27 @@ constexpr FixedAnswer kFixedAnswers[] = {
     {kType6750, 4},
     {kType6751, 8},
 };
-constexpr TypeRange kAnswerOne[] = {V_CHANNEL_NUM, V_SCAN_MODE, 4068, 4227, 4427, {5950, 5999}};
+constexpr TypeRange kAnswerOne[] = {
+    V_CHANNEL_NUM, V_SCAN_MODE, kType4068, kType4227, kType4427, {kType5950, kType5999},
+};
 constexpr TypeRange kAnswerZero[] = {
     V_SIGN,
     V_GENICAM_AVAILABLE,
-    1081,
+    kType1081,
     V_SOURCE_OFFSET_X,
     V_SOURCE_OFFSET_Y,
     V_GRAB_TRIGGER_SOURCE,
-    {4062, 4065},
-    {4069, 4070},
-    4226,
-    4364,
-    4374,
-    {4453, 4458},
-    {4465, 4467},
-    {5900, 5949},
+    {kType4062, kType4065},
+    {kType4069, kType4070},
+    kType4226,
+    kType4364,
+    kType4374,
+    {kType4453, kType4458},
+    {kType4465, kType4467},
+    {kType5900, kType5949},
     V_SOURCE_DATA_FORMAT,
-    0xA400110C,
-    0xA800110C,
+    kTypeA400110C,
+    kTypeA800110C,
 };
 
 // An inquire about one component of a frame that has several carries the component above the type's own 16 bits.
@@ -230,65 +220,6 @@ std::optional<double> InquireDouble(const VDDigitizerInfo& digitizer, std::int64
 }
 
 } // namespace
-
-std::shared_ptr<ContinuousGrabLibrary> VDDeviceSystem::RequireBridge(std::int64_t digitizer,
-                                                                     VDDriverThreadContext& thread) {
-    const auto record = FindDigitizer(digitizer);
-    auto bridge = record ? record->GetContinuousGrabBridge(*this) : nullptr;
-    if (!bridge) {
-        thread.SetError(errors::InvalidDigitizerId);
-    }
-    return bridge;
-}
-
-std::int64_t VDDeviceSystem::DigitizerGrabContinuous(std::int64_t digitizer, std::int64_t buffer,
-                                                     VDDriverThreadContext& thread) {
-    if (const auto bridge = RequireBridge(digitizer, thread)) {
-        bridge->GrabContinuous(buffer, thread);
-    }
-    return kSuccess;
-}
-
-std::int64_t VDDeviceSystem::DigitizerHalt(std::int64_t digitizer, VDDriverThreadContext& thread) {
-    if (const auto bridge = RequireBridge(digitizer, thread)) {
-        bridge->Halt(thread);
-    }
-    if (const auto record = FindDigitizer(digitizer); record && StopCompanion(*record, thread)) {
-        thread.ClearError();
-    }
-    return kSuccess;
-}
-
-std::int64_t VDDeviceSystem::DigitizerGrabAbort(std::int64_t digitizer, double value, VDDriverThreadContext& thread) {
-    if (const auto bridge = RequireBridge(digitizer, thread)) {
-        bridge->GrabAbort(value, thread);
-    }
-    return kSuccess;
-}
-
-std::int64_t VDDeviceSystem::DigitizerControlCommand(std::int64_t digitizer, std::int64_t type, TypedValue value,
-                                                     VDDriverThreadContext& thread) {
-    // The bridge needs the digitizer's id, so this control must not be the one that creates it.
-    if (type == V_HOST_ID) {
-        DigitizerControl(digitizer, type, value, thread);
-    } else if (const auto bridge = RequireBridge(digitizer, thread)) {
-        bridge->Control(type, value, thread);
-    }
-    return kSuccess;
-}
-
-void VDDeviceSystem::DigitizerAbortGrab(std::int64_t digitizer, VDDriverThreadContext& thread) {
-    DigitizerControl(digitizer, V_GRAB_ABORT, TypedValue::FromInt64(V_DEFAULT), thread);
-}
-
-bool VDDeviceSystem::StopCompanion(VDDigitizerInfo& digitizer, VDDriverThreadContext& thread) {
-    const DigitizerCompanion* companion = digitizer.Companion();
-    if (companion == nullptr || companion->GetMode() != V_AUTOMATIC) {
-        return false;
-    }
-    DigitizerControl(digitizer.GetProperty01(), V_ACQUISITION_STOP, TypedValue::FromInt64(V_DEFAULT), thread);
-    return true;
-}
 
 std::int64_t VDDeviceSystem::DigitizerControl(std::int64_t digitizer, std::int64_t type, TypedValue value,
                                               VDDriverThreadContext& thread) {

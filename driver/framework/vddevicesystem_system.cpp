@@ -3,6 +3,7 @@
 #include "driver/framework/continuousgrablibrary.h"
 #include "driver/framework/serial/serialporttable.h"
 #include "driver/framework/typerange.h"
+#include "driver/framework/unnamedtypes.h"
 #include "driver/framework/vddevicesystem.h"
 #include "foundation/clog.h"
 #include "foundation/format.h"
@@ -10,8 +11,6 @@
 #include "host/constants.h"
 
 namespace {
-
-constexpr std::int64_t kHostInquire4508 = 4508;
 
 constexpr std::uint32_t kTraceDebugDump = 7;
 constexpr std::uint32_t kTraceMark = 439;
@@ -28,35 +27,42 @@ constexpr TypeRange kUnsupportedInquireTypes{7400, 7499};
 
 // The capabilities that the host asks about, by their answer.
 constexpr TypeRange kAnswerYes[] = {
-    V_DCF_SUPPORTED, 2329, {4379, 4380}, {4394, 4395}, 4398, {4440, 4449}, {4459, 4464}, {4468, 4500},
+    V_DCF_SUPPORTED,
+    kType2329,
+    {kType4379, kType4380},
+    {kType4394, kType4395},
+    kType4398,
+    {kType4440, kType4449},
+    {kType4459, kType4464},
+    {kType4468, kType4500},
 };
 constexpr TypeRange kAnswerNo[] = {
     V_GENICAM_AVAILABLE,
     V_PROCESSOR_NUM,
-    2029,
-    2104,
-    {2113, 2114},
-    2138,
+    kType2029,
+    kType2104,
+    {kType2113, kType2114},
+    kType2138,
     V_WATCHDOG_PRESENT,
-    4364,
-    4369,
-    {4374, 4378},
-    {4381, 4384},
-    {4386, 4393},
-    {4396, 4397},
-    {4399, 4439},
-    {4450, 4458},
-    {4465, 4467},
-    4517,
-    4548,
+    kType4364,
+    kType4369,
+    {kType4374, kType4378},
+    {kType4381, kType4384},
+    {kType4386, kType4393},
+    {kType4396, kType4397},
+    {kType4399, kType4439},
+    {kType4450, kType4458},
+    {kType4465, kType4467},
+    kType4517,
+    kType4548,
     V_STRING_SIZE | V_SERIAL_NUMBER,
     V_STRING_SIZE | V_SYS_INQUIRE_7707,
 };
-constexpr TypeRange kAnswerDisabled[] = {{2044, 2045}, {2130, 2131}, 4518};
+constexpr TypeRange kAnswerDisabled[] = {{kType2044, kType2045}, {kType2130, kType2131}, kType4518};
 
 constexpr FixedAnswer kFixedAnswers[] = {
-    {2008, 4},    {2009, 1000},     {V_BOARD_TYPE, V_DEFAULT},
-    {2159, 1000}, {4362, 0xD4E406}, {V_STRING_SIZE | V_TRACE_LOG_FOLDER, CLog::kFolderSize},
+    {kType2008, 4},    {kType2009, 1000},     {V_BOARD_TYPE, V_DEFAULT},
+    {kType2159, 1000}, {kType4362, 0xD4E406}, {V_STRING_SIZE | V_TRACE_LOG_FOLDER, CLog::kFolderSize},
 };
 
 bool IsRefused(std::int64_t type) {
@@ -214,7 +220,7 @@ std::optional<std::int64_t> VDDeviceSystem::InquireOwnSystemValue(std::int64_t t
         return digitizers_.RecordCount();
     case V_CONTINUOUS_GRAB_SUPPORT:
         return GetCachedValue();
-    case kHostInquire4508:
+    case kType4508:
         return HostSystemInquire(AcquireHostSystemId(), type, nullptr);
     default:
         return FindFixedAnswer(type);

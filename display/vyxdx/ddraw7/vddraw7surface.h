@@ -14,9 +14,6 @@ public:
                    const HostPixels& pixels);
     ~VDDraw7Surface() override;
 
-    /// The description that goes with this level's interface.
-    const DDSURFACEDESC2& GetDescription2() const { return description2_; }
-
     void Release() override;
     DisplayStatus ChildMove(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) override;
     void SetSurfaceAddress(std::uint64_t address) override;

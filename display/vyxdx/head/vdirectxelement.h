@@ -28,7 +28,6 @@ public:
     VDirectXElementImplementation& operator=(const VDirectXElementImplementation&) = delete;
     virtual ~VDirectXElementImplementation();
 
-    ElementType GetElementType() const { return type_; }
     DirectXVersion GetVersion() const { return version_; }
     bool IsValid() const { return valid_; }
     DisplayStatus GetStatus() const { return status_; }
