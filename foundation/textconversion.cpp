@@ -86,12 +86,14 @@ std::string WStringToAnsi(const std::wstring& text) {
     return WideToAnsiString(text);
 }
 
-std::string WStringToUtf8(const std::wstring& text) {
+std::string WStringToUtf8(std::wstring_view text) {
     constexpr int kOneByteLimit = 0x80, kTwoByteLimit = 0x800, kTwoByteLead = 0xC0, kThreeByteLead = 0xE0;
     constexpr int kTrailBits = 6;
     const auto trail = [](int bits) { return static_cast<char>(0x80 | (bits & 0x3F)); };
 
     std::string encoded;
+    // Names and values are mostly plain ASCII, one byte a unit.
+    encoded.reserve(text.size());
     for (const int unit : text) {
         if (unit < kOneByteLimit)
             encoded += static_cast<char>(unit);

@@ -3,6 +3,7 @@
 #include "foundation/cvyxstring.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Each of these returns whether it succeeded, and leaves the empty string when it did not.
@@ -25,7 +26,7 @@ std::string Utf8ToAnsiString(const std::string& text);
 std::string WideToAnsiString(const std::wstring& text);
 std::string WStringToAnsi(const std::wstring& text);
 /// Encodes every 16-bit unit by itself, so that a surrogate pair becomes two sequences of three bytes.
-std::string WStringToUtf8(const std::wstring& text);
+std::string WStringToUtf8(std::wstring_view text);
 
 /// The pieces between any of the delimiter characters, without the empty ones.
 std::vector<std::string> SplitString(const std::string& text, const char* delimiters);

@@ -238,7 +238,8 @@ std::int64_t VDHwSpecSystem::DigitizerInquirer::PassOn(std::int64_t type) {
         return AnswersDouble(type) ? WriteDouble(static_cast<double>(value)) : WriteInteger(value);
 
     ThreadError notHandled = thread_.TakeError();
-    const std::int64_t result = system_.Base::DigitizerInquire(digitizer_.GetProperty01(), type, result_, thread_);
+    const std::int64_t result =
+        system_.InquireDigitizerRecord(&digitizer_, digitizer_.GetProperty01(), type, result_, thread_);
     if (result != kSuccess && !thread_.HasError())
         thread_.RestoreError(std::move(notHandled));
     return result;

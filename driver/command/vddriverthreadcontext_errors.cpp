@@ -119,7 +119,16 @@ void VDDriverThreadContext::OverwriteError(ErrorId error) {
 }
 
 ThreadError VDDriverThreadContext::TakeError() {
-    return std::exchange(error_, {});
+    // Cheaper than assigning a fresh record, which moves each text once more. Every command that the board passes on
+    // comes here.
+    ThreadError taken = std::move(error_);
+    error_.code = 0;
+    error_.subCodes = {};
+    error_.subCodeCount = 0;
+    for (std::wstring& text : error_.freeTexts) {
+        text.clear();
+    }
+    return taken;
 }
 
 void VDDriverThreadContext::RestoreError(ThreadError error) {

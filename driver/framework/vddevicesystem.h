@@ -107,6 +107,9 @@ public:
                                   VDDriverThreadContext& thread) override;
     std::int64_t DigitizerInquire(std::int64_t digitizer, std::int64_t type, void* result,
                                   VDDriverThreadContext& thread) override;
+    /// The same for a digitizer that the caller has already looked up.
+    std::int64_t InquireDigitizerRecord(VDDigitizerInfo& digitizer, std::int64_t type, void* result,
+                                        VDDriverThreadContext& thread);
     std::int64_t DigitizerProcess(std::int64_t digitizer, const std::int64_t* hostBufferIds, std::int64_t count,
                                   std::int64_t operation, std::int64_t operationFlag,
                                   VDDriverThreadContext& thread) override;

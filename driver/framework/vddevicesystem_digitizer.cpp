@@ -237,17 +237,19 @@ std::int64_t VDDeviceSystem::DigitizerControl(std::int64_t digitizer, std::int64
 std::int64_t VDDeviceSystem::DigitizerInquire(std::int64_t digitizer, std::int64_t type, void* result,
                                               VDDriverThreadContext& thread) {
     const auto record = RequireDigitizer(digitizer, thread);
-    if (!record) {
-        return kFailure;
-    }
-    if (const auto integer = InquireDigitizerState(*record, type, thread)) {
+    return record != nullptr ? InquireDigitizerRecord(*record, type, result, thread) : kFailure;
+}
+
+std::int64_t VDDeviceSystem::InquireDigitizerRecord(VDDigitizerInfo& digitizer, std::int64_t type, void* result,
+                                                    VDDriverThreadContext& thread) {
+    if (const auto integer = InquireDigitizerState(digitizer, type, thread)) {
         StoreResult(result, *integer);
-    } else if (const auto real = InquireDouble(*record, type, result)) {
+    } else if (const auto real = InquireDouble(digitizer, type, result)) {
         StoreResult(result, *real);
     } else if (type == V_FORMAT && result == nullptr) {
         thread.SetError(errors::NullPointer);
     } else if (type == V_FORMAT) {
-        const std::wstring& format = record->DataFormat();
+        const std::wstring& format = digitizer.DataFormat();
         std::copy_n(format.c_str(), format.size() + 1, static_cast<wchar_t*>(result));
     } else {
         thread.SetError(errors::InquireTypeNotSupported);

@@ -234,7 +234,7 @@ void ControlFeature(GenICamProxy& control, FeatureHookController& hooks, std::in
                     std::wstring_view featureName, UserValue variable, VDDriverThreadContext& thread) try {
     thread.ClearError();
     variable.type &= ~V_NARROW_TEXT;
-    FeatureControl(control, hooks, controlFlag, WStringToUtf8(std::wstring(featureName)), variable, thread).Run();
+    FeatureControl(control, hooks, controlFlag, WStringToUtf8(featureName), variable, thread).Run();
 } catch (const GenICam::GenericException& exception) {
     ReportFeatureException(errors::kFeatureControl, exception, featureName, thread);
 }

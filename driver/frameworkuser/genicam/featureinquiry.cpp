@@ -41,7 +41,7 @@ void InquireFeature(GenICamProxy& control, const FeatureHookController& hooks, s
         return thread.SetError(errors::NullPointer);
     }
     variable.type &= ~V_NARROW_TEXT;
-    FeatureInquiry(control, hooks, inquireType, WStringToUtf8(std::wstring(featureName)), variable, thread).Run();
+    FeatureInquiry(control, hooks, inquireType, WStringToUtf8(featureName), variable, thread).Run();
 } catch (const GenICam::GenericException& exception) {
     ReportFeatureException(errors::kFeatureInquire, exception, featureName, thread);
 }

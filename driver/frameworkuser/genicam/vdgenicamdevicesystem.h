@@ -50,6 +50,9 @@ public:
                                   VDDriverThreadContext& thread) override;
     std::int64_t DigitizerInquire(std::int64_t digitizer, std::int64_t type, void* result,
                                   VDDriverThreadContext& thread) override;
+    /// The same with the digitizer's record, which the caller has looked up and keeps; null when there is none.
+    std::int64_t InquireDigitizerRecord(VDDigitizerInfo* record, std::int64_t digitizer, std::int64_t type,
+                                        void* result, VDDriverThreadContext& thread);
     /// Hooks the feature changes of every node map that the digitizer's filter picks; null user data unhooks.
     std::int64_t DigitizerHook(std::int64_t digitizer, std::int64_t hookType, void* function, void* userData,
                                VDDriverThreadContext& thread) override;

@@ -44,10 +44,18 @@ std::wstring ReadDisplayName(GenICamControl& control) {
 
 std::int64_t VDGeniCamDeviceSystem::DigitizerInquire(std::int64_t digitizer, std::int64_t type, void* result,
                                                      VDDriverThreadContext& thread) {
-    const auto record = FindDigitizer(digitizer);
-    const auto control = genICamReady_ && record != nullptr ? FindDigitizerControl(*record) : nullptr;
-    if (control == nullptr) {
+    return InquireDigitizerRecord(FindDigitizer(digitizer).get(), digitizer, type, result, thread);
+}
+
+std::int64_t VDGeniCamDeviceSystem::InquireDigitizerRecord(VDDigitizerInfo* record, std::int64_t digitizer,
+                                                           std::int64_t type, void* result,
+                                                           VDDriverThreadContext& thread) {
+    if (record == nullptr) {
         return ExplainRefusal(VDDeviceSystem::DigitizerInquire(digitizer, type, result, thread), type, thread);
+    }
+    const auto control = genICamReady_ ? FindDigitizerControl(*record) : nullptr;
+    if (control == nullptr) {
+        return ExplainRefusal(VDDeviceSystem::InquireDigitizerRecord(*record, type, result, thread), type, thread);
     }
     if (InquireControl(*record, *control, type, result)) {
         return kSuccess;
@@ -55,7 +63,7 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerInquire(std::int64_t digitizer, std
     if (InquireManifest(digitizer, *control, type, result, thread)) {
         return thread.HasError() ? kFailure : kSuccess;
     }
-    return VDDeviceSystem::DigitizerInquire(digitizer, type, result, thread);
+    return VDDeviceSystem::InquireDigitizerRecord(*record, type, result, thread);
 }
 
 /// False for a type that is none of these.

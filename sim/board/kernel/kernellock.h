@@ -3,6 +3,7 @@
 #include "sim/common/lock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace sim {
@@ -41,12 +42,18 @@ private:
 /// Something to wait for under the kernel lock, which is given up during the wait.
 class Condition {
 public:
-    void Notify() { WakeAllConditionVariable(&variable_); }
+    /// May be called without the kernel lock, once the change it tells of has been made under it: a thread that looked
+    /// before the change was counted then, and one that looks after it does not wait. Every request notifies, and
+    /// mostly nobody waits.
+    void Notify() {
+        if (waiters_.load(std::memory_order_relaxed) != 0)
+            WakeAllConditionVariable(&variable_);
+    }
 
     template <typename Predicate>
     void Wait(Predicate holds) {
         while (!holds())
-            KernelLock::lock_.Wait(variable_);
+            Block(INFINITE);
     }
 
     /// False when the deadline came first.
@@ -56,13 +63,20 @@ public:
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Now()).count();
             if (left <= 0)
                 return false;
-            KernelLock::lock_.Wait(variable_, static_cast<DWORD>(std::min<std::int64_t>(left, MAXINT)));
+            Block(static_cast<DWORD>(std::min<std::int64_t>(left, MAXINT)));
         }
         return true;
     }
 
 private:
+    void Block(DWORD timeoutMs) {
+        ++waiters_;
+        KernelLock::lock_.Wait(variable_, timeoutMs);
+        --waiters_;
+    }
+
     CONDITION_VARIABLE variable_ = CONDITION_VARIABLE_INIT;
+    std::atomic<int> waiters_ = 0; ///< Changed only under the kernel lock.
 };
 
 } // namespace sim
