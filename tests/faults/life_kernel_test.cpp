@@ -61,7 +61,9 @@ ErrorId ExpectedError(const FailureKind& kind, const sim::LoggedRequest& request
         return errors::DriverVersionMismatch;
     if (kind.fault.error.code == 0)
         return errors::DeviceIoControlFailed;
-    return request.code == IOCTL_EVENT_REGISTER ? errors::ThreadResourcesUnavailable : kRefusal;
+    const bool registers = request.code == IOCTL_EVENT_REGISTER &&
+                           request.As<EventRegisterRecord>().operation == EventRegisterRecord::Operation::Register;
+    return registers ? errors::ThreadResourcesUnavailable : kRefusal;
 }
 
 void ExpectToldAs(const FailureKind& kind, const sim::StruckRequest& struck, const Outcome& outcome) {
@@ -128,6 +130,19 @@ TEST_F(Life, EachKernelRequestFailsInTurn) {
                 std::cout << fault << " was not sent: that life sent " << sent << '\n';
         }
     }
+}
+
+/// A refused wait is served as an empty event, and the hook thread waits again: the frames after it still arrive.
+TEST_F(Life, AHookThreadWaitsAgainAfterARefusedWait) {
+    constexpr int kWaitsBeforeTheProcess = 3;
+    sim::FailRequests({.code = IOCTL_EVENT_WAIT, .skip = kWaitsBeforeTheProcess, .error = kRefusal});
+    const Outcome outcome = RunLife("the life with a refused wait", [] {
+        return sim::LastStruckRequest() ? std::optional<std::string>("an event wait") : std::nullopt;
+    });
+    EXPECT_TRUE(sim::ClearFault());
+    EXPECT_EQ(outcome.struckStep, "process");
+    EXPECT_EQ(outcome.failedStep, "") << outcome.error.code << '/' << outcome.error.subCodes[0];
+    EXPECT_EQ(Settle(), baseline_);
 }
 
 } // namespace
