@@ -222,6 +222,9 @@ void ReleaseKernelEvent(VDVyxThreadContext& object, const KernelDeviceHeader& he
     record.operation = EventRegisterRecord::Operation::Unregister;
     if (record.registrationId != 0 && header.deviceHandle != KernelDeviceHeader::kInvalid) {
         Exchange(header, record, thread);
+        // A registration that the kernel driver keeps is a failure of the free, as much as a call that failed.
+        CError error;
+        KernelRequest::FoldDriverError(record, error, thread);
     }
     object.kernelEvent.reset();
 }

@@ -2,16 +2,63 @@
 
 #include "tests/faults/modulelife.h"
 
+#include "foundation/errors.h"
 #include "host/constants.h"
 #include "sim/board/control.h"
 
 #include <iostream>
+#include <sstream>
 
 namespace test {
 namespace {
 
 /// A life makes about twenty host allocations: each of them fails once.
 constexpr std::int64_t kMostFailedLives = 40;
+
+/// What the host reports itself when it has no resources for an object.
+constexpr ErrorId kHostOutOfResources{V_ERROR_OUT_OF_RESOURCES, 0};
+
+/// The error that a failed allocation of an object type gives the step during which it fails.
+struct ExpectedFailure {
+    const char* step;
+    std::int64_t objectType;
+    ErrorId error;
+};
+
+/// The host's own allocations report the host's error, and so do the module's where it passes the failure on.
+constexpr ExpectedFailure kExpectedFailures[] = {
+    {"system allocation", V_SYSTEM, kHostOutOfResources},
+    {"system allocation", V_HOOK_EVENT, errors::HookObjectsUnavailable},
+    {"system allocation", V_THREAD, errors::HookThreadUnavailable},
+    {"digitizer allocation", V_DIGITIZER, kHostOutOfResources},
+    {"digitizer allocation", V_IMAGE, errors::InternalGrabBufferAllocFailed},
+    {"digitizer allocation", V_HOOK_EVENT, errors::HookObjectsUnavailable},
+    {"digitizer allocation", V_THREAD, errors::HookThreadUnavailable},
+    {"buffer allocation", V_IMAGE, kHostOutOfResources},
+    {"process", V_THREAD, errors::WatchdogThreadFailed},
+    {"browser open", V_THREAD, errors::WebSocketInitFailed},
+};
+
+void ExpectToldAs(const Outcome& outcome, std::int64_t objectType) {
+    EXPECT_EQ(outcome.failedStep, outcome.struckStep) << "The failure was told in another step.";
+    const auto* expected = std::ranges::find_if(kExpectedFailures, [&](const ExpectedFailure& failure) {
+        return failure.step == outcome.struckStep && failure.objectType == objectType;
+    });
+    const ErrorId reported{static_cast<std::uint64_t>(outcome.error.code),
+                           static_cast<std::uint64_t>(outcome.error.subCodes[0])};
+    if (expected == std::end(kExpectedFailures))
+        ADD_FAILURE() << "No error is expected of type 0x" << std::hex << objectType << " in " << outcome.struckStep;
+    else
+        EXPECT_EQ(reported, expected->error) << "reported " << reported.code << '/' << reported.subCode;
+}
+
+std::string DescribeStruck(DWORD applicationThread) {
+    const sim::StruckHostAllocation struck = sim::LastStruckHostAllocation();
+    std::ostringstream text;
+    text << "type 0x" << std::hex << struck.objectType
+         << (struck.threadId == applicationThread ? "" : " on another thread");
+    return text.str();
+}
 
 /// The allocations whose failure the module rides out, because nobody asked for what they would make.
 std::string WhyItMaySucceed(const Outcome& outcome, DWORD applicationThread) {
@@ -29,7 +76,7 @@ TEST_F(Life, EachHostAllocationFailsInTurn) {
     // The host counts no allocations, so a life's number of them is the last one whose failure strikes.
     const auto strikes = [this](std::int64_t n) {
         sim::FailHostAllocation(n);
-        RunLife();
+        RunLife("the life that counts the allocations");
         const bool struck = !sim::IsHostAllocationFailureArmed();
         sim::FailHostAllocation(0);
         return struck;
@@ -43,17 +90,23 @@ TEST_F(Life, EachHostAllocationFailsInTurn) {
         (strikes(middle) ? allocations : above) = middle;
     }
     ASSERT_EQ(Settle(), baseline_) << "after the count of allocations";
-    const std::vector<std::int64_t> lives = ChooseLives(allocations, kMostFailedLives);
-    std::cout << "A life makes " << allocations << " host allocations; failed: " << Describe(lives) << '\n';
+    const LifeChoice choice = ChooseLives(allocations, kMostFailedLives);
+    std::cout << "A life makes " << allocations << " host allocations; failed: " << choice.Describe() << '\n';
     const DWORD applicationThread = GetCurrentThreadId();
-    for (const std::int64_t k : lives) {
-        const auto struck = [] { return !sim::IsHostAllocationFailureArmed(); };
+    for (const std::int64_t k : choice.lives) {
+        const auto struck = [applicationThread]() -> std::optional<std::string> {
+            if (sim::IsHostAllocationFailureArmed())
+                return std::nullopt;
+            return DescribeStruck(applicationThread);
+        };
         const auto judge = [&](const Outcome& outcome) {
-            if (!struck())
+            if (sim::IsHostAllocationFailureArmed())
                 return Strike::Missed;
             const std::string why = outcome.failedStep.empty() ? WhyItMaySucceed(outcome, applicationThread) : "";
-            if (why.empty())
+            if (why.empty()) {
+                ExpectToldAs(outcome, sim::LastStruckHostAllocation().objectType);
                 return Strike::Told;
+            }
             std::cout << "As meant: " << why << '\n';
             return Strike::Untold;
         };

@@ -6,13 +6,12 @@
 #include "sim/board/control.h"
 #include "tests/support/handlecount.h"
 
-#include <tlhelp32.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <sstream>
-#include <thread>
+#include <string_view>
 
 namespace test {
 namespace {
@@ -52,20 +51,22 @@ std::string StartModule(DWORD threadId) {
 
 /// The threads of this process, by the module each started in.
 std::string DescribeThreads() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
     std::vector<std::string> modules;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
-            modules.push_back(StartModule(entry.th32ThreadID));
-    }
-    CloseHandle(snapshot);
+    for (const DWORD id : ThreadIds())
+        modules.push_back(StartModule(id));
     std::ranges::sort(modules);
     std::string text;
     for (const std::string& module : modules)
         text += (text.empty() ? "" : " ") + module;
     return text;
+}
+
+/// A count of lives, or "all", from the environment.
+std::optional<std::int64_t> AskedLives(std::int64_t count) {
+    const char* asked = std::getenv(kFaultLivesVariable);
+    if (!asked)
+        return std::nullopt;
+    return std::string_view(asked) == "all" ? count : std::max(std::atoll(asked), 1LL);
 }
 
 } // namespace
@@ -85,9 +86,13 @@ std::ostream& operator<<(std::ostream& out, const Footprint& footprint) {
 Outcome ModuleLife::Run() {
     Outcome outcome;
     for (const auto& [name, step] : Steps()) {
-        const std::optional<bool> allocated = step();
-        if (outcome.struckStep.empty() && struck_())
-            outcome.struckStep = name;
+        const std::optional<bool> allocated = watch_.Run(name_ + ", step \"" + name + '"', step);
+        if (outcome.struckStep.empty()) {
+            if (std::optional<std::string> what = struck_()) {
+                outcome.struckStep = name;
+                outcome.struckWhat = std::move(*what);
+            }
+        }
         outcome.error = sim::PendingHostError();
         if (outcome.error.code != 0 || allocated == false) {
             outcome.failedStep = name;
@@ -95,7 +100,7 @@ Outcome ModuleLife::Run() {
             break;
         }
     }
-    Free();
+    watch_.Run(name_ + ", the free at its end", [this] { Free(); });
     return outcome;
 }
 
@@ -161,22 +166,29 @@ void ModuleLife::Free() {
     system_.Reset();
 }
 
-std::vector<std::int64_t> ChooseLives(std::int64_t count, std::int64_t most) {
-    std::vector<std::int64_t> chosen;
+LifeChoice ChooseLives(std::int64_t count, std::int64_t most) {
+    const char* seed = std::getenv(kFaultSeedVariable);
+    LifeChoice choice;
+    choice.seed = seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : kStrideSeed;
+    if (const std::optional<std::int64_t> asked = AskedLives(count)) {
+        most = *asked;
+        choice.every = most >= count;
+    }
     const std::int64_t stride = (count + most - 1) / most;
-    std::mt19937 random(kStrideSeed);
+    std::mt19937 random(choice.seed);
     const std::int64_t offset = stride > 1 ? std::uniform_int_distribution<std::int64_t>(0, stride - 1)(random) : 0;
     for (std::int64_t k = 1 + offset; k <= count; k += stride)
-        chosen.push_back(k);
-    if (chosen.empty() || chosen.front() != 1)
-        chosen.insert(chosen.begin(), 1); // The very first request or allocation always fails once.
-    return chosen;
+        choice.lives.push_back(k);
+    if (choice.lives.empty() || choice.lives.front() != 1)
+        choice.lives.insert(choice.lives.begin(), 1); // The very first request or allocation always fails once.
+    return choice;
 }
 
-std::string Describe(const std::vector<std::int64_t>& lives) {
+std::string LifeChoice::Describe() const {
     std::ostringstream text;
     for (const std::int64_t k : lives)
         text << (text.tellp() > 0 ? "," : "") << k;
+    text << " (" << (every ? "every one" : "seed " + std::to_string(seed)) << ')';
     return text.str();
 }
 
@@ -186,13 +198,17 @@ Life::Life() {
 
 void Life::SetUp() {
     dcf_ = folder_.Write("input.dcf", kDcf).wstring();
-    ASSERT_EQ(RunLife().failedStep, "") << Texts();
+    ASSERT_EQ(RunLife("the first life").failedStep, "") << Texts();
     {
         // The first trace that a thread keeps starts a thread of the test framework, which watches for the end of the
         // keeping thread and holds a handle to it until then.
         SCOPED_TRACE("baseline");
     }
+    // The first failure of a test is also written to the debugger's output, whose lock stays open from then on; so
+    // that one failure does not fail every later life as well, the lock is opened before the baseline.
+    OutputDebugStringA("");
     baseline_ = Footprint::Take();
+    baselineThreads_ = ThreadIds();
     std::cout << "Baseline: " << baseline_ << '\n';
 }
 
@@ -201,15 +217,15 @@ std::string Life::Texts() {
     return {texts.begin(), texts.end()};
 }
 
-bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm, const std::function<bool()>& struck,
+bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm, const ModuleLife::Struck& struck,
                     const std::function<Strike(const Outcome&)>& judge) {
     SCOPED_TRACE(fault);
     arm();
-    const Outcome outcome = RunLife(struck);
+    const Outcome outcome = RunLife("the life of " + fault, struck);
     const Strike strike = judge(outcome);
     if (strike == Strike::Missed)
         return false;
-    std::cout << fault << " in " << outcome.struckStep << ": "
+    std::cout << fault << " (" << outcome.struckWhat << ") in " << outcome.struckStep << ": "
               << (outcome.failedStep.empty() ? "nothing" : outcome.failedStep) << " failed with " << outcome.error.code
               << '/' << outcome.error.subCodes[0] << (strike == Strike::Untold ? ", and no step is to hear of it" : "")
               << '\n';
@@ -219,7 +235,7 @@ bool Life::FailOnce(const std::string& fault, const std::function<void()>& arm, 
     }
     EXPECT_TRUE(outcome.allocationMatchesError) << "in " << outcome.failedStep;
     EXPECT_EQ(Settle(), baseline_) << "after a failure in " << outcome.failedStep;
-    const Outcome retry = RunLife();
+    const Outcome retry = RunLife("the retry after " + fault);
     EXPECT_EQ(retry.failedStep, "") << "The retry failed: " << retry.error.code << " " << Texts();
     EXPECT_EQ(Settle(), baseline_) << "after the retry";
     return true;
@@ -232,11 +248,17 @@ Footprint Life::Settle() {
         const int late = footprint.events - baseline_.events;
         return withBaselineEvents == baseline_ && late > 0 && lateRuntimeEvents_ + late <= CountOwnModules() ? late : 0;
     };
+    const ULONGLONG deadline = GetTickCount64() + kSettlePatienceMs;
     Footprint footprint = Footprint::Take();
-    for (const auto deadline = GetTickCount64() + kSettlePatienceMs;
-         footprint != baseline_ && lateEvents(footprint) == 0 && GetTickCount64() < deadline;
-         footprint = Footprint::Take())
-        std::this_thread::yield();
+    while (footprint != baseline_ && lateEvents(footprint) == 0) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline || WaitForThreadsToEnd(baselineThreads_, static_cast<DWORD>(deadline - now)) != 0)
+            break;
+        Footprint settled = Footprint::Take();
+        if (settled == footprint)
+            break; // No thread was left to end, and nothing else tells of what is still to go.
+        footprint = std::move(settled);
+    }
     if (const int late = lateEvents(footprint)) {
         lateRuntimeEvents_ += late;
         baseline_.events = footprint.events;

@@ -1,14 +1,11 @@
 // The module loaded, used and unloaded again and again, and processes that end while it still holds a system.
 
-#include "foundation/uniquehandle.h"
 #include "sim/board/control.h"
 #include "tests/driver/grab/grabfixture.h"
 #include "tests/faults/smallinput.h"
 #include "tests/support/handlecount.h"
 
 #include <windows.h>
-
-#include <tlhelp32.h>
 
 #include <cstdlib>
 #include <set>
@@ -17,28 +14,11 @@
 namespace test {
 namespace {
 
-std::set<DWORD> ThreadIds() {
-    const UniqueHandle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0)};
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    std::set<DWORD> ids;
-    for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
-            ids.insert(entry.th32ThreadID);
-    }
-    return ids;
-}
-
-/// Fails for each thread, other than those given, that is still running once the others have had time to end: a
-/// thread that a stand-in lets go is still on its way out when its object has gone.
+/// Fails for a thread, other than those given, that is still running once the others have had time to end: a thread
+/// that a stand-in lets go is still on its way out when its object has gone.
 testing::AssertionResult NoThreadsBut(const std::set<DWORD>& kept) {
-    for (const DWORD id : ThreadIds()) {
-        if (kept.contains(id))
-            continue;
-        const UniqueHandle thread{OpenThread(SYNCHRONIZE, FALSE, id)};
-        if (thread && WaitForSingleObject(thread.get(), sim::kPatience.count()) == WAIT_TIMEOUT)
-            return testing::AssertionFailure() << "thread " << id << " is left running";
-    }
+    if (const DWORD running = WaitForThreadsToEnd(kept, sim::kPatience.count()))
+        return testing::AssertionFailure() << "thread " << running << " is left running";
     return testing::AssertionSuccess();
 }
 
@@ -102,6 +82,14 @@ TEST_F(Reload, EachLifeGivesBackItsThreadsHandlesAndStorageSlots) {
 
 using ReloadDeathTest = Reload;
 
+/// Ends the process with a failure unless a grab is queued on the input, for a case that must end while one is.
+void RequireQueuedGrab(sim::Input input) {
+    if (!sim::WaitForQueuedGrabs(input)) {
+        std::fprintf(stderr, "No grab is pending.\n");
+        std::exit(2);
+    }
+}
+
 /// How a process that still holds the module's objects ends.
 enum class Ending {
     Exit,            ///< The main thread calls exit, which runs the static destructors.
@@ -133,10 +121,11 @@ TEST_F(ReloadDeathTest, AProcessEndsWithSystemsStillAllocated) {
             case Ending::Exit:
                 VdigControl(waiting, V_GRAB_MODE, V_ASYNCHRONOUS);
                 VdigGrab(waiting, buffer);
+                RequireQueuedGrab(sim::Input(V_DEV0, 0));
                 std::exit(0);
             case Ending::ExitFromAThread:
                 std::thread([] {
-                    sim::WaitForQueuedGrabs(sim::Input(V_DEV0, 0));
+                    RequireQueuedGrab(sim::Input(V_DEV0, 0));
                     std::exit(0);
                 }).detach();
                 VdigGrab(waiting, buffer);
@@ -144,6 +133,7 @@ TEST_F(ReloadDeathTest, AProcessEndsWithSystemsStillAllocated) {
             case Ending::ExitProcess:
                 VdigControl(waiting, V_GRAB_MODE, V_ASYNCHRONOUS);
                 VdigGrab(waiting, buffer);
+                RequireQueuedGrab(sim::Input(V_DEV0, 0));
                 ExitProcess(0);
             }
         };

@@ -70,4 +70,30 @@ int CountOwnModules() {
     return count;
 }
 
+std::set<DWORD> ThreadIds() {
+    const UniqueHandle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0)};
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    std::set<DWORD> ids;
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ids.insert(entry.th32ThreadID);
+    }
+    return ids;
+}
+
+DWORD WaitForThreadsToEnd(const std::set<DWORD>& kept, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (const DWORD id : ThreadIds()) {
+        if (kept.contains(id))
+            continue;
+        const UniqueHandle thread{OpenThread(SYNCHRONIZE, FALSE, id)};
+        const ULONGLONG now = GetTickCount64();
+        const auto left = static_cast<DWORD>(now < deadline ? deadline - now : 0);
+        if (thread && WaitForSingleObject(thread.get(), left) == WAIT_TIMEOUT)
+            return id;
+    }
+    return 0;
+}
+
 } // namespace test

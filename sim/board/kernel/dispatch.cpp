@@ -150,8 +150,8 @@ IoResult Dispatch(Device& device, const IoRequest& request) {
     Machine::Instance().scenario.requests.Add(request.code, request.output);
     auto& record = *reinterpret_cast<KernelRequestRecord*>(request.output.data());
     if (const Fault* fault = TakeFault(request)) {
-        // A hook thread whose wait is refused ends without cancelling.
-        if (request.code == IOCTL_EVENT_WAIT)
+        // A hook thread whose wait fails ends without cancelling; one whose wait is refused serves it and waits again.
+        if (request.code == IOCTL_EVENT_WAIT && fault->error.code == 0)
             device.CancelWaitsOfCallingThread();
         if (Releases(request.code, record))
             device.RefuseRelease();

@@ -21,6 +21,7 @@ struct DeviceAnswer {
     DWORD bytes = 0;
     bool pending = false;             ///< The answer comes through the OVERLAPPED record, as a driver's does.
     std::uint64_t registrationId = 0; ///< Written into an event registration.
+    ErrorId refusal{};                ///< Written into the record's error block, when it has a code.
 };
 
 struct SentRequest {
@@ -37,6 +38,12 @@ struct FakeDevice {
         sent.push_back({code, {bytes, bytes + inSize}, overlapped});
         if (code == IOCTL_EVENT_REGISTER) {
             static_cast<EventRegisterRecord*>(out)->registrationId = answer.registrationId;
+        }
+        if (answer.refusal.code != 0) {
+            ErrorBlock& error = static_cast<KernelRequestRecord*>(out)->error;
+            error.errorCode = answer.refusal.code;
+            error.subCode = answer.refusal.subCode;
+            error.errorSet = 1;
         }
         if (answer.pending) {
             constexpr ULONG_PTR kWindowsErrorAsStatus = 0xC0070000;
@@ -171,6 +178,19 @@ TEST_F(DeviceRequests, RegisterAThreadObjectsEventOnlyOnAnOpenDeviceAndWhenAsked
     EXPECT_EQ(FakeDevice::sent.size(), 2U) << "nothing was registered";
     EXPECT_EQ(object.kernelEvent.get(), nullptr);
     EXPECT_FALSE(thread.HasError());
+}
+
+TEST_F(DeviceRequests, ReportARefusedUnregistrationButNotARefusedRegistration) {
+    FakeDevice::answer = {.registrationId = 77, .refusal = errors::HardwareUnavailable};
+    VDVyxThreadContext object(1);
+    // The answer to a registration is its id; the grab that asked for it reports an id of 0.
+    EXPECT_EQ(RegisterKernelEvent(object, header, thread, true), 77U);
+    EXPECT_FALSE(thread.HasError());
+
+    ReleaseKernelEvent(object, header, thread);
+    EXPECT_EQ(thread.Error().code, static_cast<std::int64_t>(errors::HardwareUnavailable.code));
+    EXPECT_EQ(thread.Error().subCodes[0], static_cast<std::int64_t>(errors::HardwareUnavailable.subCode));
+    EXPECT_EQ(object.kernelEvent.get(), nullptr) << "the event is closed all the same";
 }
 
 class Senders : public testing::Test {
