@@ -18,17 +18,17 @@ inline TimePoint Now() {
 /// the lock of the address space.
 class KernelLock {
 public:
-    KernelLock() { lock_.lock(); }
+    KernelLock() { TheLock().lock(); }
     KernelLock(const KernelLock&) = delete;
     KernelLock& operator=(const KernelLock&) = delete;
-    ~KernelLock() { lock_.unlock(); }
+    ~KernelLock() { TheLock().unlock(); }
 
     /// Gives the lock up while `work` runs.
     template <typename Work>
     static auto Without(Work work) {
         struct Released {
-            Released() { lock_.unlock(); }
-            ~Released() { lock_.lock(); }
+            Released() { TheLock().unlock(); }
+            ~Released() { TheLock().lock(); }
         } const released;
         return work();
     }
@@ -36,7 +36,12 @@ public:
 private:
     friend class Condition;
 
-    static inline Lock lock_;
+    /// Made on first use, since a critical section cannot be set up before the program runs, and never destroyed, like
+    /// the machine that it guards: a redirected call may still arrive while the process ends.
+    static ExclusiveLock& TheLock() {
+        static auto* const lock = new ExclusiveLock;
+        return *lock;
+    }
 };
 
 /// Something to wait for under the kernel lock, which is given up during the wait.
@@ -71,7 +76,7 @@ public:
 private:
     void Block(DWORD timeoutMs) {
         ++waiters_;
-        KernelLock::lock_.Wait(variable_, timeoutMs);
+        KernelLock::TheLock().Wait(variable_, timeoutMs);
         --waiters_;
     }
 
