@@ -34,6 +34,16 @@ struct ThreadError {
     std::array<std::int64_t, 3> subCodes{};
     std::int64_t subCodeCount = 0; ///< The number of leading non-zero sub-codes.
     std::array<std::wstring, 3> freeTexts;
+
+    /// Back to no error, keeping the texts' storage for the next one.
+    void Clear() {
+        code = 0;
+        subCodes = {};
+        subCodeCount = 0;
+        for (std::wstring& text : freeTexts) {
+            text.clear();
+        }
+    }
 };
 
 /// The module's state for one calling thread: its first error, the command in progress, the overlapped record of its

@@ -54,7 +54,7 @@ void VDDriverThreadContext::SetError(std::int64_t code, std::int64_t subCode1, s
     } else if (HasError()) {
         Trace(TraceSwitch::Errors, *this, kTraceErrorCleared, {Tag("ERRC"), error_.code},
               {Tag("ESUB"), error_.subCodeCount});
-        error_ = {};
+        error_.Clear();
     }
 }
 
@@ -122,12 +122,7 @@ ThreadError VDDriverThreadContext::TakeError() {
     // Cheaper than assigning a fresh record, which moves each text once more. Every command that the board passes on
     // comes here.
     ThreadError taken = std::move(error_);
-    error_.code = 0;
-    error_.subCodes = {};
-    error_.subCodeCount = 0;
-    for (std::wstring& text : error_.freeTexts) {
-        text.clear();
-    }
+    error_.Clear();
     return taken;
 }
 
