@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -34,6 +35,12 @@ struct ThreadError {
     std::array<std::int64_t, 3> subCodes{};
     std::int64_t subCodeCount = 0; ///< The number of leading non-zero sub-codes.
     std::array<std::wstring, 3> freeTexts;
+
+    /// Whether it holds nothing but what Clear leaves.
+    bool IsClear() const {
+        return code == 0 && subCodes == decltype(subCodes){} && subCodeCount == 0 &&
+               std::ranges::all_of(freeTexts, [](const std::wstring& text) { return text.empty(); });
+    }
 
     /// Back to no error, keeping the texts' storage for the next one.
     void Clear() {

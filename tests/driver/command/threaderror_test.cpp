@@ -45,6 +45,21 @@ TEST_F(ThreadErrors, TheFirstOneWinsWithItsTexts) {
     EXPECT_THAT(Texts(), ElementsAre(L"Unexpected Error:", L"", L"", L"last")) << "a clear drops the free texts";
 }
 
+TEST_F(ThreadErrors, AreTakenWholeAndLeaveTheThreadClear) {
+    thread.SetErrorSubWithTexts(errors::DeviceIoControlFailed, L"first", L"second");
+    const ThreadError taken = thread.TakeError();
+    EXPECT_EQ(taken.code, 2836);
+    EXPECT_THAT(taken.subCodes, ElementsAre(2, 6, 7));
+    EXPECT_THAT(taken.freeTexts, ElementsAre(L"", L"first", L"second"));
+    EXPECT_TRUE(thread.Error().IsClear());
+    EXPECT_TRUE(thread.TakeError().IsClear());
+
+    // What an overwrite leaves beside a zero code is not lost.
+    thread.OverwriteError({.code = 0, .subCode = 3});
+    EXPECT_EQ(thread.TakeError().subCodes[0], 3);
+    EXPECT_TRUE(thread.Error().IsClear());
+}
+
 TEST_F(ThreadErrors, KeepLargeSubCodesOnlyInKnownRanges) {
     const struct {
         std::array<std::int64_t, 4> given;
