@@ -8,6 +8,7 @@
 #include "host/constants.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -125,6 +126,26 @@ struct StoredSetting {
     std::int64_t CHwSpecDigProperties::*field;
 };
 
+/// A table by ascending type, for a binary search: every inquiry of a digitizer looks through these tables first, and
+/// most find nothing. Each type is there once, so the search finds what a scan of the table in its own order would.
+template <typename Entry, std::size_t size>
+constexpr std::array<Entry, size> SortedByType(const Entry (&entries)[size]) {
+    std::array<Entry, size> sorted = std::to_array(entries);
+    std::ranges::sort(sorted, {}, &Entry::type);
+    return sorted;
+}
+
+template <typename Entry, std::size_t size>
+constexpr bool HasEachTypeOnce(const std::array<Entry, size>& sorted) {
+    return std::ranges::adjacent_find(sorted, {}, &Entry::type) == sorted.end();
+}
+
+template <typename Entry, std::size_t size>
+const Entry* FindByType(const std::array<Entry, size>& sorted, std::int64_t type) {
+    const auto found = std::ranges::lower_bound(sorted, type, {}, &Entry::type);
+    return found != sorted.end() && found->type == type ? &*found : nullptr;
+}
+
 constexpr StoredSetting kStoredSettings[] = {
     {V_NUMBER, &CHwSpecDigProperties::deviceNumber},
     {V_INIT_FLAG, &CHwSpecDigProperties::initFlag},
@@ -163,13 +184,16 @@ constexpr FixedAnswer kFixedAnswers[] = {
     {kType4427, 1},  {kType4374, V_PACKED_V_BGR32},
 };
 
+constexpr auto kStoredSettingsByType = SortedByType(kStoredSettings);
+constexpr auto kFixedAnswersByType = SortedByType(kFixedAnswers);
+static_assert(HasEachTypeOnce(kStoredSettingsByType) && HasEachTypeOnce(kFixedAnswersByType));
+
 std::optional<std::int64_t> ReadInteger(const CHwSpecDigProperties& properties, std::int64_t type) {
     constexpr std::int64_t kCompositeChannels = 3;
-    if (const auto* stored = std::ranges::find(kStoredSettings, type, &StoredSetting::type);
-        stored != std::end(kStoredSettings))
+    if (const StoredSetting* stored = FindByType(kStoredSettingsByType, type))
         return properties.*stored->field;
-    if (const auto fixed = FindAnswer(type, kFixedAnswers))
-        return fixed;
+    if (const FixedAnswer* fixed = FindByType(kFixedAnswersByType, type))
+        return fixed->answer;
     if (IsUserFilterType(type))
         return properties.userFilterKind != 0 ? properties.userFilterKind : V_DEFAULT;
     switch (type) {
