@@ -51,6 +51,25 @@ struct ThreadError {
             text.clear();
         }
     }
+
+    /// Hands the error to a fresh record and clears this one. Only the texts that there are move: moving an empty
+    /// one would still copy it.
+    ThreadError TakeOut() {
+        ThreadError taken;
+        if (IsClear()) {
+            return taken;
+        }
+        taken.code = code;
+        taken.subCodes = subCodes;
+        taken.subCodeCount = subCodeCount;
+        for (std::size_t i = 0; i < freeTexts.size(); ++i) {
+            if (!freeTexts[i].empty()) {
+                taken.freeTexts[i] = std::move(freeTexts[i]);
+            }
+        }
+        Clear();
+        return taken;
+    }
 };
 
 /// The module's state for one calling thread: its first error, the command in progress, the overlapped record of its

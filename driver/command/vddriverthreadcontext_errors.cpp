@@ -119,15 +119,8 @@ void VDDriverThreadContext::OverwriteError(ErrorId error) {
 }
 
 ThreadError VDDriverThreadContext::TakeError() {
-    // Every command that the board passes on comes here, mostly with no error: a fresh record is the same and moves no
-    // text. Otherwise moving out and clearing is cheaper than assigning a fresh record, which moves each text once
-    // more.
-    if (error_.IsClear()) {
-        return {};
-    }
-    ThreadError taken = std::move(error_);
-    error_.Clear();
-    return taken;
+    // Every command that the board passes on comes here, mostly with no error or one without texts.
+    return error_.TakeOut();
 }
 
 void VDDriverThreadContext::RestoreError(ThreadError error) {
