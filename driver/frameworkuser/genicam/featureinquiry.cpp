@@ -35,12 +35,19 @@ bool HoldsNumber(const INode& node) {
 class Utf8Name {
 public:
     explicit Utf8Name(std::wstring_view name) {
-        const auto ascii = [](wchar_t unit) { return unit < kFirstNonAscii; };
-        if (name.size() <= ascii_.size() && std::ranges::all_of(name, ascii)) {
-            size_ = std::ranges::copy(name, ascii_.begin()).out - ascii_.begin();
-        } else {
-            other_ = WStringToUtf8(name);
+        if (name.size() <= ascii_.size()) {
+            // Narrows and checks in one pass: the name is ASCII when no unit has a bit above the seventh.
+            wchar_t allBits = 0;
+            std::ranges::transform(name, ascii_.begin(), [&](wchar_t unit) {
+                allBits |= unit;
+                return static_cast<char>(unit);
+            });
+            if (allBits < kFirstNonAscii) {
+                size_ = name.size();
+                return;
+            }
         }
+        other_ = WStringToUtf8(name);
     }
     Utf8Name(const Utf8Name&) = delete;
     Utf8Name& operator=(const Utf8Name&) = delete;
