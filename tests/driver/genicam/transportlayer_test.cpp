@@ -47,8 +47,14 @@ TEST(TLProxy, ClassifiesTypesWhateverTheirModifiers) {
         {system, V_FIRMWARE_UPDATE + 0x30000, String},
         {system, V_TEMPERATURE, Double},
     };
-    for (const auto& [proxy, type, expected] : cases)
+    // Each type twice: searched, then remembered. Neighbours differ only in their modifiers.
+    for (const auto& [proxy, type, expected] : cases) {
         EXPECT_EQ(proxy.Classify(type), expected) << type;
+        EXPECT_EQ(proxy.Classify(type), expected) << type;
+    }
+    constexpr std::int64_t kInNoRange = 1;
+    for (const std::int64_t type : {kInNoRange, kInNoRange, V_FORMAT + V_BOARD, kInNoRange})
+        EXPECT_EQ(digitizer.FindClass(type), type == kInNoRange ? std::nullopt : std::optional(String)) << type;
 }
 
 TEST_F(TransportLayer, EachKindControlsItsOwnObjectAndOnlyTheApplicationDropsDoubles) {
