@@ -3,8 +3,8 @@
 #include "driver/command/vddriverthreadcontext.h"
 #include "foundation/textconversion.h"
 
-std::wstring ErrorTextOf(const std::string& text) {
-    return Utf8ToWString(text);
+std::wstring ErrorTextOf(std::string_view text) {
+    return Utf8ToWString(std::string(text));
 }
 
 std::wstring DescriptionText(const std::string& text) {

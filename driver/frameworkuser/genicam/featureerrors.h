@@ -21,7 +21,7 @@ inline constexpr std::int64_t kFeatureInquire = 2935;
 inline constexpr wchar_t kGenICamExceptionText[] = L"A GenICam exception occurred.";
 
 /// A name or a description of the engine, which is UTF-8, as it stands in an error text.
-std::wstring ErrorTextOf(const std::string& text);
+std::wstring ErrorTextOf(std::string_view text);
 
 /// "Description: " and the text.
 std::wstring DescriptionText(const std::string& text);

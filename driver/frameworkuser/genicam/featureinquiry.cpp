@@ -8,6 +8,8 @@
 #include "foundation/textconversion.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 using namespace GenApi;
 
@@ -28,6 +30,39 @@ bool HoldsNumber(const INode& node) {
     return type == Integer || type == Float || type == Boolean || type == Enumeration;
 }
 
+/// A feature's name in UTF-8, as the node map knows it. Names are short and plain ASCII as a rule: those are kept
+/// without a heap block, since an inquiry is the commonest command and the name is all that it would allocate.
+class Utf8Name {
+public:
+    explicit Utf8Name(std::wstring_view name) {
+        if (name.size() <= ascii_.size()) {
+            // Narrows and checks in one pass: the name is ASCII when no unit has a bit above the seventh.
+            wchar_t allBits = 0;
+            std::ranges::transform(name, ascii_.begin(), [&](wchar_t unit) {
+                allBits |= unit;
+                return static_cast<char>(unit);
+            });
+            if (allBits < kFirstNonAscii) {
+                size_ = name.size();
+                return;
+            }
+        }
+        other_ = WStringToUtf8(name);
+    }
+    Utf8Name(const Utf8Name&) = delete;
+    Utf8Name& operator=(const Utf8Name&) = delete;
+
+    std::string_view View() const { return other_.empty() ? std::string_view(ascii_.data(), size_) : other_; }
+
+private:
+    static constexpr wchar_t kFirstNonAscii = 0x80;
+    static constexpr std::size_t kShortName = 64;
+
+    std::array<char, kShortName> ascii_;
+    std::size_t size_ = 0;
+    std::string other_;
+};
+
 std::int64_t WithoutArraySize(std::int64_t type) {
     return (type & V_TYPE_MODIFIER_MASK) == V_USER_ARRAY ? type & ~(V_USER_ARRAY | V_USER_ARRAY_COUNT_MASK) : type;
 }
@@ -41,7 +76,8 @@ void InquireFeature(GenICamProxy& control, const FeatureHookController& hooks, s
         return thread.SetError(errors::NullPointer);
     }
     variable.type &= ~V_NARROW_TEXT;
-    FeatureInquiry(control, hooks, inquireType, WStringToUtf8(featureName), variable, thread).Run();
+    const Utf8Name name(featureName);
+    FeatureInquiry(control, hooks, inquireType, name.View(), variable, thread).Run();
 } catch (const GenICam::GenericException& exception) {
     ReportFeatureException(errors::kFeatureInquire, exception, featureName, thread);
 }
@@ -52,9 +88,9 @@ void AnswerFeaturePresent(bool present, UserValue variable, VDDriverThreadContex
 }
 
 FeatureInquiry::FeatureInquiry(GenICamProxy& control, const FeatureHookController& hooks, std::int64_t inquireType,
-                               GenICam::gcstring name, UserValue variable, VDDriverThreadContext& thread)
+                               std::string_view name, UserValue variable, VDDriverThreadContext& thread)
     : control_(control), hooks_(hooks), inquiry_(inquireType & ~V_IGNORE_CACHE),
-      ignoreCache_((inquireType & V_IGNORE_CACHE) != 0), name_(std::move(name)), variable_(variable), thread_(thread) {}
+      ignoreCache_((inquireType & V_IGNORE_CACHE) != 0), name_(name), variable_(variable), thread_(thread) {}
 
 void FeatureInquiry::Run() {
     if (InquireFeatureSpecialType()) {

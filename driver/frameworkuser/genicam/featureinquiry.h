@@ -4,6 +4,7 @@
 #include "driver/frameworkuser/genicam/uservalue.h"
 
 #include <optional>
+#include <string_view>
 
 class FeatureHookController;
 
@@ -12,7 +13,7 @@ class FeatureHookController;
 class FeatureInquiry {
 public:
     FeatureInquiry(GenICamProxy& control, const FeatureHookController& hooks, std::int64_t inquireType,
-                   GenICam::gcstring name, UserValue variable, VDDriverThreadContext& thread);
+                   std::string_view name, UserValue variable, VDDriverThreadContext& thread);
 
     void Run();
 
@@ -22,7 +23,7 @@ private:
     bool Asks(std::int64_t modifier) const { return (inquiry_ & modifier) != 0; }
 
     template <typename T = GenApi::INode>
-    std::optional<GenApi::CPointer<T>> FindAvailable(const GenICam::gcstring& name) {
+    std::optional<GenApi::CPointer<T>> FindAvailable(std::string_view name) {
         return control_.GetFeatureNode<T>(name, FeatureAccessCheck::CheckAvailable, &thread_);
     }
 
@@ -76,7 +77,7 @@ private:
     const FeatureHookController& hooks_;
     const std::int64_t inquiry_;
     const bool ignoreCache_;
-    const GenICam::gcstring name_;
+    const std::string_view name_;
     const UserValue variable_;
     VDDriverThreadContext& thread_;
 };

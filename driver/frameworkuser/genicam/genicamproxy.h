@@ -50,8 +50,8 @@ public:
     /// Finds a feature that passes the access check and, unless it is 0, suits the feature type. Nothing when that
     /// fails; an empty pointer when the feature passes but lacks the interface `T`.
     template <typename T = GenApi::INode>
-    std::optional<GenApi::CPointer<T>> GetFeatureNode(const GenICam::gcstring& name, FeatureAccessCheck check,
-                                                      ErrorSink sink, std::int64_t featureType = 0) {
+    std::optional<GenApi::CPointer<T>> GetFeatureNode(std::string_view name, FeatureAccessCheck check, ErrorSink sink,
+                                                      std::int64_t featureType = 0) {
         GenApi::INode* node = FindFeature(name, check, sink, featureType);
         return node != nullptr ? std::optional(GenApi::CPointer<T>(node)) : std::nullopt;
     }
@@ -110,7 +110,7 @@ protected:
 private:
     using DeviceInfoText = const GenICam::gcstring& (GenApi::IDeviceInfo::*)() const;
 
-    GenApi::INode* FindFeature(const GenICam::gcstring& name, FeatureAccessCheck check, ErrorSink sink,
+    GenApi::INode* FindFeature(std::string_view name, FeatureAccessCheck check, ErrorSink sink,
                                std::int64_t featureType);
     GenICam::gcstring GetCachedName(GenICam::gcstring& cache, const char* feature, DeviceInfoText described);
     std::wstring CameraInfoText();

@@ -84,7 +84,7 @@ std::wstring GenICamProxy::CameraInfoText() {
            ErrorTextOf(GetDeviceVendorName() + " " + GetDeviceModelName()) + L".";
 }
 
-INode* GenICamProxy::FindFeature(const gcstring& name, FeatureAccessCheck check, ErrorSink sink,
+INode* GenICamProxy::FindFeature(std::string_view name, FeatureAccessCheck check, ErrorSink sink,
                                  std::int64_t featureType) try {
     if (!HasNodeMap()) {
         if (sink != nullptr) {

@@ -61,7 +61,12 @@ std::wstring_view DescriptionStem(std::int64_t objectType) {
     }
 }
 
+/// A register is a word long as a rule: then the copy is all, and takes no call.
 void StoreWord(std::int64_t word, void* buffer, std::int64_t length) {
+    if (length == kWordSize) {
+        std::memcpy(buffer, &word, kWordSize);
+        return;
+    }
     std::memset(buffer, 0, length);
     std::memcpy(buffer, &word, std::min(length, kWordSize));
 }

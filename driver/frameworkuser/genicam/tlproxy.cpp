@@ -137,6 +137,25 @@ constexpr HostObjectCalls kCalls[] = {
 };
 static_assert(std::size(kCalls) == static_cast<std::size_t>(HostObjectKind::System) + 1);
 
+// How a remembered class is kept: the type in the upper bits, then a bit that says a type is there, then the class, or
+// kNoClass for a type that lies in no range. Types too wide for that are not remembered.
+constexpr int kClassBits = 4;
+constexpr std::uint64_t kRemembered = 1U << (kClassBits - 1);
+constexpr std::uint64_t kClassMask = kRemembered - 1;
+constexpr std::uint64_t kNoClass = kClassMask;
+constexpr std::int64_t kRememberableTypes = std::int64_t{1} << (64 - kClassBits);
+static_assert(static_cast<std::uint64_t>(HostValueClass::Byte) < kNoClass);
+
+std::uint64_t Remembered(std::int64_t type, std::optional<HostValueClass> valueClass) {
+    const std::uint64_t code = valueClass ? static_cast<std::uint64_t>(*valueClass) : kNoClass;
+    return static_cast<std::uint64_t>(type) << kClassBits | kRemembered | code;
+}
+
+std::optional<HostValueClass> RememberedClass(std::uint64_t word) {
+    const std::uint64_t code = word & kClassMask;
+    return code != kNoClass ? std::optional(static_cast<HostValueClass>(code)) : std::nullopt;
+}
+
 } // namespace
 
 const HostObjectCalls& HostCallsOf(HostObjectKind kind) {
@@ -144,6 +163,20 @@ const HostObjectCalls& HostCallsOf(HostObjectKind kind) {
 }
 
 std::optional<HostValueClass> BaseTLProxy::FindClass(std::int64_t type) const {
+    if (type < 0 || type >= kRememberableTypes) {
+        return SearchClass(type);
+    }
+    // Relaxed: the word carries nothing but itself.
+    if (const std::uint64_t last = lastClass_.load(std::memory_order_relaxed);
+        (last & kRemembered) != 0 && last >> kClassBits == static_cast<std::uint64_t>(type)) {
+        return RememberedClass(last);
+    }
+    const std::optional<HostValueClass> found = SearchClass(type);
+    lastClass_.store(Remembered(type, found), std::memory_order_relaxed);
+    return found;
+}
+
+std::optional<HostValueClass> BaseTLProxy::SearchClass(std::int64_t type) const {
     for (const HostTypeRange& range : calls_.types) {
         if (const std::int64_t bare = type & ~range.ignoredBits; bare >= range.first && bare <= range.last) {
             return range.valueClass;

@@ -2,6 +2,7 @@
 
 #include "host/types.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,7 +46,8 @@ enum class HostObjectKind { Application, Buffer, Digitizer, Display, Sequence, S
 const HostObjectCalls& HostCallsOf(HostObjectKind kind);
 
 /// Stands for one host object before a transport layer: it knows the control and inquire calls of the object's kind and
-/// how their types pass values. It never changes, so any thread may call it.
+/// how their types pass values. Any thread may call it: it never changes but for the class that it remembers, which is
+/// one atomic word.
 class BaseTLProxy {
 public:
     HostId Object() const { return object_; }
@@ -66,8 +68,14 @@ protected:
     BaseTLProxy(HostId object, const HostObjectCalls& calls) : object_(object), calls_(calls) {}
 
 private:
+    std::optional<HostValueClass> SearchClass(std::int64_t type) const;
+
     const HostId object_;
     const HostObjectCalls& calls_;
+    /// The type classified last and its class. A register read classifies its type once to probe it and once to read
+    /// it, and the search goes through every range of the kind for most types. Type and class share the word, so that
+    /// a reader never sees one without the other.
+    mutable std::atomic<std::uint64_t> lastClass_ = 0;
 };
 
 /// The proxy of one kind of object.

@@ -153,7 +153,7 @@ std::int64_t VDGeniCamDeviceSystem::ExplainRefusal(std::int64_t result, std::int
 bool IsGenICamDigitizerType(std::int64_t type) {
     constexpr std::int64_t kFirstTextType = 7730;
     constexpr std::int64_t kLastTextType = 7858;
-    constexpr std::int64_t kTypes[] = {
+    static constexpr std::int64_t kTypes[] = {
         V_SYS_INQUIRE_4390,
         V_NEW_FEATURE_BROWSER,
         V_COMMAND_WAIT_MODE,

@@ -20,6 +20,43 @@ std::optional<std::int64_t> IndexIn(std::int64_t type, std::int64_t first, std::
     return type >= first && type < first + count ? std::optional(type - first) : std::nullopt;
 }
 
+std::int64_t BaseTypeOf(std::int64_t type) {
+    return HasStringSizeModifier(type) ? StripTypeModifier(type) : type;
+}
+
+/// The types that the control answers by itself, before their modifiers: the cases of `InquireControl`.
+constexpr std::int64_t kControlTypes[] = {
+    V_GENICAM_AVAILABLE,      V_STREAM_WATCHDOG_MODE,     V_NODE_MAP,          V_OBJECT_NODE_MAP, V_ACQUISITION_MODE,
+    V_FEATURE_BROWSER_WINDOW, V_STREAM_STOP_CHECK_PERIOD, V_STREAM_STOP_DELAY, V_FEATURE_POLLING, V_NODE_MAP_FILTER,
+    V_FEATURE_LIST,           V_DEVICE_DISPLAY_NAME,
+};
+constexpr std::int64_t kCounters = std::tuple_size_v<decltype(GenICamControl::counters)>;
+
+/// Where a type lies among those of the manifest table; all empty for a type that is not about it.
+struct ManifestSlot {
+    bool entryCount;
+    std::optional<std::int64_t> location;
+    std::optional<std::int64_t> digest;
+    std::optional<std::int64_t> number;
+
+    bool Any() const { return entryCount || location || digest || number; }
+};
+
+ManifestSlot ManifestSlotOf(std::int64_t type) {
+    const std::int64_t baseType = BaseTypeOf(type);
+    return {baseType == V_MANIFEST_ENTRY_NUM, IndexIn(baseType, V_MANIFEST_LOCATION, kManifestEntries),
+            IndexIn(type, V_MANIFEST_DIGEST, kManifestEntries),
+            IndexIn(type, V_MANIFEST_NUMBER, kManifestEntries * std::tuple_size_v<decltype(ManifestEntry::numbers)>)};
+}
+
+/// Whether the digitizer's control answers the type, or explains its refusal. For any other type a digitizer with a
+/// control and one without take the same path, so the control is not looked up.
+bool ConcernsControl(std::int64_t type) {
+    const std::int64_t baseType = BaseTypeOf(type);
+    return std::ranges::find(kControlTypes, baseType) != std::end(kControlTypes) ||
+           IndexIn(baseType, V_STREAM_COUNTER, kCounters) || ManifestSlotOf(type).Any() || IsGenICamDigitizerType(type);
+}
+
 /// Also brings the control's own idea of the mode up to date.
 std::int64_t ReadAcquisitionMode(GenICamControl& control) {
     constexpr std::int64_t kOtherMode = 0;
@@ -53,6 +90,9 @@ std::int64_t VDGeniCamDeviceSystem::InquireDigitizerRecord(VDDigitizerInfo* reco
     if (record == nullptr) {
         return ExplainRefusal(VDDeviceSystem::DigitizerInquire(digitizer, type, result, thread), type, thread);
     }
+    if (!ConcernsControl(type)) {
+        return VDDeviceSystem::InquireDigitizerRecord(*record, type, result, thread);
+    }
     const auto control = genICamReady_ ? FindDigitizerControl(*record) : nullptr;
     if (control == nullptr) {
         return ExplainRefusal(VDDeviceSystem::InquireDigitizerRecord(*record, type, result, thread), type, thread);
@@ -69,7 +109,7 @@ std::int64_t VDGeniCamDeviceSystem::InquireDigitizerRecord(VDDigitizerInfo* reco
 /// False for a type that is none of these.
 bool VDGeniCamDeviceSystem::InquireControl(const VDDigitizerInfo& digitizer, GenICamControl& control, std::int64_t type,
                                            void* result) {
-    const std::int64_t baseType = HasStringSizeModifier(type) ? StripTypeModifier(type) : type;
+    const std::int64_t baseType = BaseTypeOf(type);
     switch (baseType) {
     case V_GENICAM_AVAILABLE:
         AnswerInteger(V_TRUE, result);
@@ -106,7 +146,7 @@ bool VDGeniCamDeviceSystem::InquireControl(const VDDigitizerInfo& digitizer, Gen
         AnswerText(ReadDisplayName(control), type, result);
         return true;
     }
-    const auto counter = IndexIn(baseType, V_STREAM_COUNTER, std::ssize(control.counters));
+    const auto counter = IndexIn(baseType, V_STREAM_COUNTER, kCounters);
     if (counter) {
         AnswerInteger(control.counters[*counter], result);
     }
@@ -125,17 +165,14 @@ void VDGeniCamDeviceSystem::InquireFeatureList(const GenICamControl& control, st
 /// False for a type that is not about the manifest table.
 bool VDGeniCamDeviceSystem::InquireManifest(std::int64_t digitizer, const GenICamControl& control, std::int64_t type,
                                             void* result, VDDriverThreadContext& thread) {
-    const std::int64_t baseType = HasStringSizeModifier(type) ? StripTypeModifier(type) : type;
-    const auto location = IndexIn(baseType, V_MANIFEST_LOCATION, kManifestEntries);
-    const auto digest = IndexIn(type, V_MANIFEST_DIGEST, kManifestEntries);
-    const auto number =
-        IndexIn(type, V_MANIFEST_NUMBER, kManifestEntries * std::tuple_size_v<decltype(ManifestEntry::numbers)>);
-    if (baseType != V_MANIFEST_ENTRY_NUM && !location && !digest && !number) {
+    const ManifestSlot slot = ManifestSlotOf(type);
+    if (!slot.Any()) {
         return false;
     }
+    const auto& [entryCount, location, digest, number] = slot;
 
     ReadManifestTable(digitizer, thread);
-    if (baseType == V_MANIFEST_ENTRY_NUM) {
+    if (entryCount) {
         AnswerInteger(control.GetManifestEntryCount(), result);
         return true;
     }

@@ -8,6 +8,7 @@
 #include "host/constants.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -49,7 +50,7 @@ bool VDGeniCamDeviceSystem::RunFeatureCommand(std::int64_t digitizer, const wcha
         return false;
     }
 
-    const auto record = FindDigitizer(digitizer);
+    auto record = FindDigitizer(digitizer);
     HostId object = 0;
     if (record != nullptr) {
         object = nodeMapName == kSystemNodeMap        ? GetSystemId()
@@ -58,7 +59,8 @@ bool VDGeniCamDeviceSystem::RunFeatureCommand(std::int64_t digitizer, const wcha
     }
     // Declared before the lock, so that the last reference to a control is never dropped under it.
     std::shared_ptr<GenICamControl> control;
-    const DigitizerLock guard(record);
+    // The lock keeps the record from here on; it drops it only once it has released it.
+    const DigitizerLock guard(std::move(record));
     control = FindControl(object, nodeMapName);
     if (control != nullptr) {
         engine(*control, feature);

@@ -141,6 +141,11 @@ TEST_F(FeatureCommands, NameTheDeviceAndTheFeatureInTheirErrors) {
     EXPECT_TRUE(FailedSaying(2930, L"The device does not have a \"H\u00F6he\" feature."));
     Get(L"Absent");
     EXPECT_TRUE(FailedSaying(2930, L"Cannot access the camera's \"Absent\" feature. It is not available."));
+    // An inquiry keeps a short plain name in place and converts any other: both reach the node map whole.
+    for (const std::wstring& name : {std::wstring(L"Gr\u00F6\u00DFe"), std::wstring(100, L'W') + L"idth"}) {
+        Get(name);
+        EXPECT_TRUE(FailedSaying(2930, L"The device does not have a \"" + name + L"\" feature.")) << name;
+    }
 
     Control(V_DEFAULT, L"Pattern", kEnumerationAsText, L"Dots");
     EXPECT_TRUE(FailedSaying(2930, L"The device does not have a <Dots> entry name in the <Pattern> feature."));

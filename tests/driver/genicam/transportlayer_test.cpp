@@ -3,8 +3,10 @@
 #include "tests/genapi/fakedevice.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace test {
 namespace {
@@ -45,8 +47,14 @@ TEST(TLProxy, ClassifiesTypesWhateverTheirModifiers) {
         {system, V_FIRMWARE_UPDATE + 0x30000, String},
         {system, V_TEMPERATURE, Double},
     };
-    for (const auto& [proxy, type, expected] : cases)
+    // Each type twice: searched, then remembered. Neighbours differ only in their modifiers.
+    for (const auto& [proxy, type, expected] : cases) {
         EXPECT_EQ(proxy.Classify(type), expected) << type;
+        EXPECT_EQ(proxy.Classify(type), expected) << type;
+    }
+    constexpr std::int64_t kInNoRange = 1;
+    for (const std::int64_t type : {kInNoRange, kInNoRange, V_FORMAT + V_BOARD, kInNoRange})
+        EXPECT_EQ(digitizer.FindClass(type), type == kInNoRange ? std::nullopt : std::optional(String)) << type;
 }
 
 TEST_F(TransportLayer, EachKindControlsItsOwnObjectAndOnlyTheApplicationDropsDoubles) {
@@ -162,6 +170,21 @@ TEST_F(TransportLayer, TextsStayInsideTheirRegister) {
 
     port.Write(nullptr, V_NODE_MAP_FILTER, 4);
     EXPECT_EQ(InquireText(VdigInquire, digitizer_, V_NODE_MAP_FILTER), L"");
+}
+
+TEST_F(TransportLayer, AWordFillsItsRegisterWhateverItsLength) {
+    CVyxTransportLayer<VdigTLProxy> port(digitizer_);
+    const std::int64_t width = VdigInquire(digitizer_, V_SIZE_X);
+    ASSERT_GT(width, 0xFF);
+    constexpr std::uint8_t kUntouched = 0xFF;
+    for (const std::size_t length : {1, 4, 8, 12}) {
+        std::vector<std::uint8_t> bytes(length + 1, kUntouched);
+        port.Read(bytes.data(), V_SIZE_X, std::ssize(bytes) - 1);
+        std::vector<std::uint8_t> expected(length + 1, 0);
+        std::memcpy(expected.data(), &width, std::min(length, sizeof width));
+        expected.back() = kUntouched;
+        EXPECT_EQ(bytes, expected) << length;
+    }
 }
 
 TEST_F(TransportLayer, ServesBuffersAndTheApplication) {
