@@ -5,6 +5,7 @@
 #include "sim/host/display.h"
 #include "sim/host/errors.h"
 #include "sim/host/processwide.h"
+#include "sim/host/settingtable.h"
 #include "sim/host/system.h"
 #include "sim/host/timer.h"
 #include "sim/host/tracesink.h"
@@ -35,11 +36,14 @@ public:
     DefaultApplication() : Object(V_APPLICATION, V_NULL) { Reset(); }
 
     void Reset() {
-        ReplaceSettings({{V_ERROR_PRINT, 0},
+        settings_.Reset({{V_ERROR_PRINT, 0},
                          {V_APP_SETTING_15022, V_ENABLE},
                          {V_ERROR_GENERATION, 1},
                          {V_DISPLAY_DIRECTX_VERSION, 9}});
     }
+
+    /// Every type has a value here.
+    std::optional<std::int64_t> FindSetting(std::int64_t type) const override { return settings_.Get(type); }
 
     std::int64_t Inquire(std::int64_t type, void* result) override {
         if (const auto answer = InquireError(type, result))
@@ -52,14 +56,14 @@ public:
             return Answer(result, DisplayCount());
         if (const auto adapter = AdapterOfInquire(type))
             return Answer(result, HostSystemOfAdapter(*adapter));
-        return Answer(result, FindSetting(type).value_or(0));
+        return Answer(result, settings_.Get(type));
     }
 
     void Control(std::int64_t type, ControlValue value) override {
         if (type == V_ERROR_RESET_OLD)
             HostErrorReset(0, 0);
         else
-            StoreSetting(type, value.integer);
+            settings_.Set(type, value.integer);
     }
 
     /// Unhooking waits for the hooks that are running.
@@ -79,6 +83,7 @@ public:
 
 private:
     Lock hooksRunning_;
+    SettingTable settings_;
 };
 
 /// The objects that exist from the moment the host is loaded.

@@ -8,6 +8,7 @@ namespace {
 
 using Entry = std::pair<CommandCode, const wchar_t*>;
 
+/// Sorted by code, for a binary search: the name is looked up on every call of the application.
 constexpr Entry kFunctionNames[] = {
     {CommandCode::SystemAlloc, L"VsysAlloc"},
     {CommandCode::SystemFree, L"VsysFree"},
@@ -52,12 +53,13 @@ constexpr Entry kFunctionNames[] = {
     {CommandCode::ThreadWait, L"VthrWait"},
     {CommandCode::ThreadWaitMultiple, L"VthrWaitMultiple"},
 };
+static_assert(std::ranges::is_sorted(kFunctionNames, {}, &Entry::first));
 
 } // namespace
 
 const wchar_t* FunctionName(CommandCode code) {
-    const auto* found = std::ranges::find(kFunctionNames, code, &Entry::first);
-    return found == std::end(kFunctionNames) ? L"" : found->second;
+    const auto* found = std::ranges::lower_bound(kFunctionNames, code, {}, &Entry::first);
+    return found == std::end(kFunctionNames) || found->first != code ? L"" : found->second;
 }
 
 } // namespace sim

@@ -64,11 +64,6 @@ void Object::StoreSetting(std::int64_t type, std::int64_t value) {
         settings_.emplace_back(type, value);
 }
 
-void Object::ReplaceSettings(std::initializer_list<Setting> settings) {
-    const std::lock_guard guard(lock_);
-    settings_ = settings;
-}
-
 void Object::SetHook(std::int64_t event, Hook hook) {
     const std::pair entry(event & ~V_UNHOOK, hook);
     const std::lock_guard guard(lock_);

@@ -54,14 +54,13 @@ public:
     /// Calls the hooks of an event on this thread. `information` is what the hook-information calls answer meanwhile.
     void RunHooks(std::int64_t event, std::initializer_list<Setting> information);
 
-    std::optional<std::int64_t> FindSetting(std::int64_t type) const;
+    virtual std::optional<std::int64_t> FindSetting(std::int64_t type) const;
     /// Stores a setting whether or not the object has had it before.
     void StoreSetting(std::int64_t type, std::int64_t value);
 
 protected:
     /// Answers the types that the host serves for every object; nothing for any other.
     std::optional<std::int64_t> InquireIdentity(std::int64_t type, void* result) const;
-    void ReplaceSettings(std::initializer_list<Setting> settings);
 
 private:
     friend HostId Register(std::shared_ptr<Object> object, HostId fixedId);

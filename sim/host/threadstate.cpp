@@ -10,6 +10,7 @@ namespace sim {
 namespace {
 
 DWORD Slot();
+DWORD LookupSlot();
 
 void Retire(ThreadState* state) {
     const std::unique_ptr<ThreadState> owner(state);
@@ -17,6 +18,7 @@ void Retire(ThreadState* state) {
     if (state)
         ReleaseModuleThreadContext();
     FlsSetValue(Slot(), nullptr);
+    TlsSetValue(LookupSlot(), nullptr);
 }
 
 void WINAPI OnThreadExit(void* state) {
@@ -28,6 +30,14 @@ void WINAPI OnThreadExit(void* state) {
 /// Unlike a DLL's thread notification, a fiber-local slot's callback runs outside the loader lock.
 DWORD Slot() {
     static const DWORD slot = FlsAlloc(OnThreadExit);
+    return slot;
+}
+
+/// Holds what the fiber-local slot holds, set and cleared with it, for finding the state on every call: reading a
+/// thread-local slot is a look into the thread's own block, where a fiber-local look-up takes a process-wide lock. The
+/// host runs no fibers, so the two always name the same state.
+DWORD LookupSlot() {
+    static const DWORD slot = TlsAlloc();
     return slot;
 }
 
@@ -51,11 +61,14 @@ const wchar_t* Heading(std::int64_t code) {
 } // namespace
 
 ThreadState& CurrentThread() {
+    if (auto* state = static_cast<ThreadState*>(TlsGetValue(LookupSlot())))
+        return *state;
     auto* state = static_cast<ThreadState*>(FlsGetValue(Slot()));
     if (!state) {
         state = std::make_unique<ThreadState>().release();
         FlsSetValue(Slot(), state);
     }
+    TlsSetValue(LookupSlot(), state);
     return *state;
 }
 

@@ -102,6 +102,25 @@ TEST_F(Host, TellsTheModuleWhenAnApplicationThreadEnds) {
     EXPECT_EQ(sim::LiveHostObjects().size(), before);
 }
 
+TEST_F(Host, KeepsAnyNumberOfApplicationSettingsUntilItIsReset) {
+    // More types than an application usually sets, with values that differ from their types.
+    constexpr std::int64_t kFirstType = 50'000;
+    constexpr std::int64_t kTypes = 1'000;
+    for (std::int64_t type = kFirstType; type < kFirstType + kTypes; ++type)
+        HostAppControl(V_DEFAULT, type, 3 * type);
+    HostAppControl(V_DEFAULT, V_DRIVER_RECORD, 77);
+    HostAppControl(V_DEFAULT, V_ERROR_GENERATION, 0);
+    for (std::int64_t type = kFirstType; type < kFirstType + kTypes; ++type)
+        ASSERT_EQ(HostAppInquire(V_DEFAULT, type, nullptr), 3 * type) << type;
+    EXPECT_EQ(HostGenericInquire(V_DEFAULT, V_DRIVER_RECORD, nullptr), 77) << "asked of any object";
+
+    sim::ResetHost();
+    for (std::int64_t type = kFirstType; type < kFirstType + kTypes; ++type)
+        ASSERT_EQ(HostAppInquire(V_DEFAULT, type, nullptr), 0) << type;
+    EXPECT_EQ(HostGenericInquire(V_DEFAULT, V_DRIVER_RECORD, nullptr), 0);
+    EXPECT_EQ(HostAppInquire(V_DEFAULT, V_ERROR_GENERATION, nullptr), 1) << "the first value again";
+}
+
 TEST_F(Host, FreesAnObjectThatTheModuleCannotTakeIntoUse) {
     // The first thread is the calling thread's object in the new system, and the second the system's hook thread.
     sim::FailHostAllocation(2, V_THREAD);

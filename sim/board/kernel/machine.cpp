@@ -3,7 +3,6 @@
 #include "sim/board/kernel/digitizer.h"
 
 #include <mutex>
-#include <shared_mutex>
 
 namespace sim {
 
@@ -18,7 +17,7 @@ void DeviceTable::Add(HANDLE handle, std::shared_ptr<Device> device) {
 }
 
 std::shared_ptr<Device> DeviceTable::Find(HANDLE handle) const {
-    const std::shared_lock lock(lock_);
+    const std::lock_guard lock(lock_);
     const auto found = devices_.find(handle);
     return found != devices_.end() ? found->second : nullptr;
 }
@@ -29,7 +28,7 @@ void DeviceTable::Remove(HANDLE handle) {
 }
 
 std::vector<std::shared_ptr<Device>> DeviceTable::All() const {
-    const std::shared_lock lock(lock_);
+    const std::lock_guard lock(lock_);
     std::vector<std::shared_ptr<Device>> all;
     for (const auto& [handle, device] : devices_)
         all.push_back(device);

@@ -34,6 +34,8 @@ struct Board {
 };
 
 /// The open handles of the kernel driver. It has a lock of its own, because every CloseHandle of a module looks here.
+/// Every request looks here too, and holds the lock only for the look-up, so it is never shared: a critical section
+/// costs less under Wine than a reader-writer lock taken shared.
 class DeviceTable {
 public:
     void Add(HANDLE handle, std::shared_ptr<Device> device);
@@ -42,7 +44,7 @@ public:
     std::vector<std::shared_ptr<Device>> All() const;
 
 private:
-    mutable Lock lock_;
+    mutable ExclusiveLock lock_;
     std::map<HANDLE, std::shared_ptr<Device>> devices_;
 };
 
