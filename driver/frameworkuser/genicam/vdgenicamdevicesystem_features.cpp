@@ -8,7 +8,6 @@
 #include "host/constants.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -50,7 +49,7 @@ bool VDGeniCamDeviceSystem::RunFeatureCommand(std::int64_t digitizer, const wcha
         return false;
     }
 
-    auto record = FindDigitizer(digitizer);
+    const auto record = FindDigitizer(digitizer);
     HostId object = 0;
     if (record != nullptr) {
         object = nodeMapName == kSystemNodeMap        ? GetSystemId()
@@ -59,8 +58,7 @@ bool VDGeniCamDeviceSystem::RunFeatureCommand(std::int64_t digitizer, const wcha
     }
     // Declared before the lock, so that the last reference to a control is never dropped under it.
     std::shared_ptr<GenICamControl> control;
-    // The lock keeps the record from here on; it drops it only once it has released it.
-    const DigitizerLock guard(std::move(record));
+    const DigitizerLock guard(record);
     control = FindControl(object, nodeMapName);
     if (control != nullptr) {
         engine(*control, feature);
