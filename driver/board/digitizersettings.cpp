@@ -8,7 +8,6 @@
 #include "host/constants.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -125,26 +124,6 @@ struct StoredSetting {
     std::int64_t type;
     std::int64_t CHwSpecDigProperties::*field;
 };
-
-/// A table by ascending type, for a binary search: every inquiry of a digitizer looks through these tables first, and
-/// most find nothing. Each type is there once, so the search finds what a scan of the table in its own order would.
-template <typename Entry, std::size_t size>
-constexpr std::array<Entry, size> SortedByType(const Entry (&entries)[size]) {
-    std::array<Entry, size> sorted = std::to_array(entries);
-    std::ranges::sort(sorted, {}, &Entry::type);
-    return sorted;
-}
-
-template <typename Entry, std::size_t size>
-constexpr bool HasEachTypeOnce(const std::array<Entry, size>& sorted) {
-    return std::ranges::adjacent_find(sorted, {}, &Entry::type) == sorted.end();
-}
-
-template <typename Entry, std::size_t size>
-const Entry* FindByType(const std::array<Entry, size>& sorted, std::int64_t type) {
-    const auto found = std::ranges::lower_bound(sorted, type, {}, &Entry::type);
-    return found != sorted.end() && found->type == type ? &*found : nullptr;
-}
 
 constexpr StoredSetting kStoredSettings[] = {
     {V_NUMBER, &CHwSpecDigProperties::deviceNumber},

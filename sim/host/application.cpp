@@ -44,6 +44,7 @@ public:
 
     /// Every type has a value here.
     std::optional<std::int64_t> FindSetting(std::int64_t type) const override { return settings_.Get(type); }
+    void StoreSetting(std::int64_t type, std::int64_t value) override { settings_.Set(type, value); }
 
     std::int64_t Inquire(std::int64_t type, void* result) override {
         if (const auto answer = InquireError(type, result))

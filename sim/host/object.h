@@ -54,9 +54,10 @@ public:
     /// Calls the hooks of an event on this thread. `information` is what the hook-information calls answer meanwhile.
     void RunHooks(std::int64_t event, std::initializer_list<Setting> information);
 
+    /// A kind of object that keeps its settings elsewhere overrides both of these.
     virtual std::optional<std::int64_t> FindSetting(std::int64_t type) const;
     /// Stores a setting whether or not the object has had it before.
-    void StoreSetting(std::int64_t type, std::int64_t value);
+    virtual void StoreSetting(std::int64_t type, std::int64_t value);
 
 protected:
     /// Answers the types that the host serves for every object; nothing for any other.

@@ -24,12 +24,53 @@ std::int64_t BaseTypeOf(std::int64_t type) {
     return HasStringSizeModifier(type) ? StripTypeModifier(type) : type;
 }
 
-/// The types that the control answers by itself, before their modifiers: the cases of `InquireControl`.
-constexpr std::int64_t kControlTypes[] = {
-    V_GENICAM_AVAILABLE,      V_STREAM_WATCHDOG_MODE,     V_NODE_MAP,          V_OBJECT_NODE_MAP, V_ACQUISITION_MODE,
-    V_FEATURE_BROWSER_WINDOW, V_STREAM_STOP_CHECK_PERIOD, V_STREAM_STOP_DELAY, V_FEATURE_POLLING, V_NODE_MAP_FILTER,
-    V_FEATURE_LIST,           V_DEVICE_DISPLAY_NAME,
+/// What the control answers by itself. The answering switch covers every value, so that the compiler keeps this one
+/// mapping and the answers together.
+enum class ControlAnswer {
+    None,
+    Available,
+    WatchdogMode,
+    NodeMap,
+    AcquisitionMode,
+    BrowserWindow,
+    StopCheckPeriod,
+    StopDelay,
+    Polling,
+    NodeMapFilter,
+    FeatureList,
+    DisplayName,
 };
+
+/// Of a type without its modifiers.
+ControlAnswer ControlAnswerOf(std::int64_t baseType) {
+    switch (baseType) {
+    case V_GENICAM_AVAILABLE:
+        return ControlAnswer::Available;
+    case V_STREAM_WATCHDOG_MODE:
+        return ControlAnswer::WatchdogMode;
+    case V_NODE_MAP:
+    case V_OBJECT_NODE_MAP:
+        return ControlAnswer::NodeMap;
+    case V_ACQUISITION_MODE:
+        return ControlAnswer::AcquisitionMode;
+    case V_FEATURE_BROWSER_WINDOW:
+        return ControlAnswer::BrowserWindow;
+    case V_STREAM_STOP_CHECK_PERIOD:
+        return ControlAnswer::StopCheckPeriod;
+    case V_STREAM_STOP_DELAY:
+        return ControlAnswer::StopDelay;
+    case V_FEATURE_POLLING:
+        return ControlAnswer::Polling;
+    case V_NODE_MAP_FILTER:
+        return ControlAnswer::NodeMapFilter;
+    case V_FEATURE_LIST:
+        return ControlAnswer::FeatureList;
+    case V_DEVICE_DISPLAY_NAME:
+        return ControlAnswer::DisplayName;
+    default:
+        return ControlAnswer::None;
+    }
+}
 constexpr std::int64_t kCounters = std::tuple_size_v<decltype(GenICamControl::counters)>;
 
 /// Where a type lies among those of the manifest table; all empty for a type that is not about it.
@@ -53,8 +94,8 @@ ManifestSlot ManifestSlotOf(std::int64_t type) {
 /// control and one without take the same path, so the control is not looked up.
 bool ConcernsControl(std::int64_t type) {
     const std::int64_t baseType = BaseTypeOf(type);
-    return std::ranges::find(kControlTypes, baseType) != std::end(kControlTypes) ||
-           IndexIn(baseType, V_STREAM_COUNTER, kCounters) || ManifestSlotOf(type).Any() || IsGenICamDigitizerType(type);
+    return ControlAnswerOf(baseType) != ControlAnswer::None || IndexIn(baseType, V_STREAM_COUNTER, kCounters) ||
+           ManifestSlotOf(type).Any() || IsGenICamDigitizerType(type);
 }
 
 /// Also brings the control's own idea of the mode up to date.
@@ -110,41 +151,42 @@ std::int64_t VDGeniCamDeviceSystem::InquireDigitizerRecord(VDDigitizerInfo* reco
 bool VDGeniCamDeviceSystem::InquireControl(const VDDigitizerInfo& digitizer, GenICamControl& control, std::int64_t type,
                                            void* result) {
     const std::int64_t baseType = BaseTypeOf(type);
-    switch (baseType) {
-    case V_GENICAM_AVAILABLE:
+    switch (ControlAnswerOf(baseType)) {
+    case ControlAnswer::Available:
         AnswerInteger(V_TRUE, result);
         return true;
-    case V_STREAM_WATCHDOG_MODE:
+    case ControlAnswer::WatchdogMode:
         AnswerInteger(control.GetWatchdogMode(), result);
         return true;
-    case V_NODE_MAP:
-    case V_OBJECT_NODE_MAP:
+    case ControlAnswer::NodeMap:
         AnswerInteger(NodeMapAddress(&control), result);
         return true;
-    case V_ACQUISITION_MODE:
+    case ControlAnswer::AcquisitionMode:
         AnswerInteger(ReadAcquisitionMode(control), result);
         return true;
-    case V_FEATURE_BROWSER_WINDOW:
+    case ControlAnswer::BrowserWindow:
         AnswerInteger(AddressValue(FindBrowserWindow(control)), result);
         return true;
-    case V_STREAM_STOP_CHECK_PERIOD:
+    case ControlAnswer::StopCheckPeriod:
         AnswerInteger(control.streamStopCheckPeriodMs, result);
         return true;
-    case V_STREAM_STOP_DELAY:
+    case ControlAnswer::StopDelay:
         AnswerInteger(control.streamStopDelayMs, result);
         return true;
-    case V_FEATURE_POLLING:
+    case ControlAnswer::Polling:
         AnswerInteger(IsPolling(control) ? V_ENABLE : V_DISABLE, result);
         return true;
-    case V_NODE_MAP_FILTER:
+    case ControlAnswer::NodeMapFilter:
         AnswerText(digitizer.GetName(), type, result);
         return true;
-    case V_FEATURE_LIST:
+    case ControlAnswer::FeatureList:
         InquireFeatureList(control, type, result);
         return true;
-    case V_DEVICE_DISPLAY_NAME:
+    case ControlAnswer::DisplayName:
         AnswerText(ReadDisplayName(control), type, result);
         return true;
+    case ControlAnswer::None:
+        break;
     }
     const auto counter = IndexIn(baseType, V_STREAM_COUNTER, kCounters);
     if (counter) {
