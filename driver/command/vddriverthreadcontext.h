@@ -72,7 +72,8 @@ struct ThreadError {
     }
 };
 // IsClear, Clear and TakeOut name every field, so a field added to the record must be added to them too.
-static_assert(sizeof(ThreadError) == 5 * sizeof(std::int64_t) + 3 * sizeof(std::wstring));
+static_assert(sizeof(ThreadError) == sizeof(ThreadError::code) + sizeof(ThreadError::subCodes) +
+                                         sizeof(ThreadError::subCodeCount) + sizeof(ThreadError::freeTexts));
 
 /// The module's state for one calling thread: its first error, the command in progress, the overlapped record of its
 /// device requests and its links to the systems.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/criticalsection.h"
+#include "sim/common/lock.h"
 #include "sim/host/object.h"
 
 #include <array>
@@ -43,7 +43,7 @@ private:
     /// Odd while a reset is under way.
     std::atomic<std::uint64_t> resets_ = 0;
     std::atomic<bool> overflowed_ = false;
-    mutable CriticalSection lock_;
+    mutable ExclusiveLock lock_;
     std::map<std::int64_t, std::int64_t> overflow_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -143,7 +144,8 @@ constexpr int kClassBits = 4;
 constexpr std::uint64_t kRemembered = 1U << (kClassBits - 1);
 constexpr std::uint64_t kClassMask = kRemembered - 1;
 constexpr std::uint64_t kNoClass = kClassMask;
-constexpr std::int64_t kRememberableTypes = std::int64_t{1} << (64 - kClassBits);
+constexpr std::int64_t kRememberableTypes = std::int64_t{1}
+                                            << (std::numeric_limits<std::uint64_t>::digits - kClassBits);
 static_assert(static_cast<std::uint64_t>(HostValueClass::Byte) < kNoClass);
 
 std::uint64_t Remembered(std::int64_t type, std::optional<HostValueClass> valueClass) {
