@@ -3,6 +3,7 @@
 #include "sim/adapter/direct3d9.h"
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
+#include "tests/display/direct3d/faultylibraries.h"
 #include "tests/display/direct3d/hostcontrols.h"
 
 #include <dxerr9.h>
@@ -15,6 +16,17 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr AdapterIdentity kOtherAdapter = {0x10DE, 0x1234, 0x5678, 1, 4096};
+
+/// How many trace records describe this Direct3D error.
+std::size_t TracedErrors(std::size_t first, HRESULT result) {
+    std::wstring field = L";";
+    for (const unsigned char byte : EncodeTraceText(CVYXString(DXGetErrorDescription9A(result)).c_str()))
+        field += byte;
+    const auto log = sim::HostTraceLog();
+    return std::ranges::count_if(log | std::views::drop(first), [&](const auto& entry) {
+        return entry.text == field || entry.text.starts_with(field + L';');
+    });
+}
 
 /// A device that the host's first display lends, as the host of a board's display does.
 class LentDevice {
@@ -104,6 +116,87 @@ TEST_F(D3D9Entry, AFailedCreationKeepsTheDesktopAsTheWindow) {
     EXPECT_EQ(VD3D9Base::Instance()->CreateDevice(kNoSuchAdapter, device.GetAddressOf(), parameters), InvalidArgument);
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(parameters.hDeviceWindow, GetDesktopWindow());
+}
+
+IDirect3D9* WINAPI CreateNoInterface(UINT) {
+    return nullptr;
+}
+
+HRESULT WINAPI RefuseTheExtendedInterface(UINT, IDirect3D9Ex** direct3D) {
+    *direct3D = nullptr;
+    return D3DERR_NOTAVAILABLE;
+}
+
+TEST_F(D3D9Entry, TellsWhyThereIsNoInterface) {
+    {
+        const UnloadableLibraries nothing;
+        EXPECT_EQ(Fresh()->GetStatus(), LibraryNotLoaded);
+    }
+    // A failed entry stays until it is released.
+    EXPECT_EQ(VD3D9Base::Instance()->GetStatus(), LibraryNotLoaded);
+    EXPECT_EQ(VD3D9Base::Instance()->GetDirect3D(), nullptr);
+    {
+        const FaultyExports neither({"Direct3DCreate9Ex", "Direct3DCreate9"});
+        EXPECT_EQ(VD3D9Base().GetStatus(), NoEntryPoint);
+    }
+    {
+        const FaultyExports empty({"Direct3DCreate9Ex"},
+                                  {{"Direct3DCreate9", FaultyExports::StandIn(CreateNoInterface)}});
+        EXPECT_EQ(VD3D9Base().GetStatus(), NoInterface);
+    }
+    // A refused extended interface is no failure: the plain one follows.
+    const FaultyExports refusing({}, {{"Direct3DCreate9Ex", FaultyExports::StandIn(RefuseTheExtendedInterface)}});
+    const VD3D9Base plain;
+    EXPECT_EQ(plain.GetStatus(), Ok);
+    EXPECT_NE(plain.GetDirect3D(), nullptr);
+    EXPECT_EQ(plain.GetDirect3DEx(), nullptr);
+}
+
+TEST_F(D3D9Entry, TellsWhyThereIsNoDevice) {
+    const auto extended = Fresh();
+    ASSERT_NE(extended->GetDirect3DEx(), nullptr);
+    const auto plain = [] {
+        const FaultyExports plainOnly({"Direct3DCreate9Ex"});
+        return std::make_unique<const VD3D9Base>();
+    }();
+    ASSERT_NE(plain->GetDirect3D(), nullptr);
+    ASSERT_EQ(plain->GetDirect3DEx(), nullptr);
+    // Each fault lies over the adapter's own hook of the same call.
+    const auto failNextCreation = [](const VD3D9Base& entry, HRESULT result) {
+        if (IDirect3D9Ex* const direct3DEx = entry.GetDirect3DEx())
+            ComFault<&IDirect3D9Ex::CreateDeviceEx>::Arm(direct3DEx, result);
+        else
+            ComFault<&IDirect3D9::CreateDevice>::Arm(entry.GetDirect3D(), result);
+    };
+    const struct {
+        HRESULT result;
+        DisplayStatus status;
+    } cases[] = {
+        {D3DERR_OUTOFVIDEOMEMORY, OutOfMemory},
+        {D3DERR_DEVICELOST, LostDuringCreation},
+        {D3DERR_NOTAVAILABLE, NotAvailable},
+        {D3DERR_INVALIDCALL, InvalidArgument},
+        {E_FAIL, Failed},
+    };
+    const TraceRecorder trace;
+    for (const VD3D9Base* entry : {extended.get(), plain.get()}) {
+        for (const auto& row : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << (entry->GetDirect3DEx() ? "extended " : "plain ") << std::hex << row.result);
+            const std::size_t first = sim::HostTraceLog().size();
+            failNextCreation(*entry, row.result);
+            ComPtr<IDirect3DDevice9> device;
+            D3DPRESENT_PARAMETERS parameters = Windowed();
+            EXPECT_EQ(entry->CreateDevice(0, device.GetAddressOf(), parameters), row.status);
+            EXPECT_EQ(device, nullptr);
+            EXPECT_EQ(TracedErrors(first, row.result), 1u);
+        }
+        // Unarmed, the call goes on through the adapter to Direct3D.
+        ComPtr<IDirect3DDevice9> device;
+        D3DPRESENT_PARAMETERS parameters = Windowed();
+        EXPECT_EQ(entry->CreateDevice(0, device.GetAddressOf(), parameters), Ok);
+        EXPECT_NE(device, nullptr);
+    }
 }
 
 class D3D9Object : public D3D9Test {};
@@ -304,17 +397,6 @@ TEST_F(D3D9Object, RestoreAsksTheHostOnlyForAPendingReset) {
     EXPECT_EQ(Object().ResetDevice(), Ok);
     EXPECT_FALSE(Object().IsLost());
     EXPECT_EQ(Object().GetPresentParameters().BackBufferWidth, Object().GetDisplaySizeX());
-}
-
-/// How many trace records describe this Direct3D error.
-std::size_t TracedErrors(std::size_t first, HRESULT result) {
-    std::wstring field = L";";
-    for (const unsigned char byte : EncodeTraceText(CVYXString(DXGetErrorDescription9A(result)).c_str()))
-        field += byte;
-    const auto log = sim::HostTraceLog();
-    return std::ranges::count_if(log | std::views::drop(first), [&](const auto& entry) {
-        return entry.text == field || entry.text.starts_with(field + L';');
-    });
 }
 
 TEST_F(D3D9Object, AResetForAnInterlacedFullScreenTakesTheDisplayFormat) {

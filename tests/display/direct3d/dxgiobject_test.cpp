@@ -1,5 +1,6 @@
 #include "host/calls.h"
 #include "tests/display/direct3d/dxgifixture.h"
+#include "tests/display/direct3d/faultylibraries.h"
 #include "tests/display/direct3d/hostcontrols.h"
 
 namespace test {
@@ -14,10 +15,9 @@ using testing::IsEmpty;
 class FaultyLibraries {
 public:
     explicit FaultyLibraries(std::vector<std::string> missingExports, HRESULT creationResult = E_FAIL,
-                             bool emptyFactory = false) {
-        missing_ = std::move(missingExports);
+                             bool emptyFactory = false)
+        : exports_(std::move(missingExports), StandIns(emptyFactory)) {
         result_ = creationResult;
-        emptyFactory_ = emptyFactory;
     }
 
 private:
@@ -28,20 +28,15 @@ private:
         return S_OK;
     }
 
-    static FARPROC WINAPI Find(HMODULE library, const char* name) {
-        if (std::ranges::count(missing_, name))
-            return nullptr;
-        if (emptyFactory_ && std::string_view(name) == "CreateDXGIFactory1")
-            return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(CreateNoFactory));
-        return std::string_view(name).ends_with("CreateDevice") ? CreateDevice : real_(library, name);
+    static FaultyExports::StandIns StandIns(bool emptyFactory) {
+        FaultyExports::StandIns standIns = {{"D3D10CreateDevice", CreateDevice}, {"D3D11CreateDevice", CreateDevice}};
+        if (emptyFactory)
+            standIns.emplace("CreateDXGIFactory1", FaultyExports::StandIn(CreateNoFactory));
+        return standIns;
     }
 
-    static inline const auto real_ =
-        FindExport<decltype(GetProcAddress)>(GetModuleHandleW(L"kernel32"), "GetProcAddress");
-    static inline std::vector<std::string> missing_;
     static inline HRESULT result_;
-    static inline bool emptyFactory_;
-    sim::ScopedRedirect<decltype(GetProcAddress)> redirect_{"GetProcAddress", Find};
+    FaultyExports exports_;
 };
 
 class DxgiObject : public DxgiTest {
@@ -157,7 +152,7 @@ TEST_P(DxgiObject, TellsWhyThereIsNoDevice) {
     {
         Reconfigure();
         DirectXConfig::Instance();
-        const sim::ScopedRedirect<decltype(LoadLibraryW)> nothing("LoadLibraryW", [](LPCWSTR) { return HMODULE{}; });
+        const UnloadableLibraries nothing;
         EXPECT_EQ(Base()->GetStatus(), LibraryNotLoaded);
     }
     // A base that failed stays until it is released.
