@@ -306,9 +306,9 @@ TEST_F(D3D9Presentation, AnUnreadableRasterEndsTheWait) {
     }
 }
 
-/// Answers the raster polls of every swap chain from a script while it lives, '#' inside a vertical blank and '-'
-/// outside; past its end the raster cannot be read, which ends any wait. Notes how many polls came before the last
-/// presentation of a swap chain.
+/// Answers the raster polls of every swap chain from a script while it lives, '#' inside a vertical blank, '-' outside
+/// and '2' for a flag that a driver gives as neither FALSE nor TRUE; past its end the raster cannot be read, which ends
+/// any wait. Notes how many polls came before the last presentation of a swap chain.
 class ScriptedRaster {
 public:
     ScriptedRaster(IDirect3DSwapChain9* sample, std::string_view script) {
@@ -334,7 +334,9 @@ private:
             return Raster::CallReal(swapChain, status);
         if (static_cast<std::size_t>(polls_) >= script_->size())
             return D3DERR_INVALIDCALL;
-        *status = {.InVBlank = (*script_)[polls_++] == '#', .ScanLine = 0};
+        constexpr BOOL kNeither = 2;
+        const char poll = (*script_)[polls_++];
+        *status = {.InVBlank = poll == '#' ? TRUE : poll == '2' ? kNeither : FALSE, .ScanLine = 0};
         return D3D_OK;
     }
 
@@ -364,6 +366,8 @@ TEST_F(D3D9Presentation, WaitsForTheDevicesNumberOfBlanksThenForTheBlankToEnd) {
         {V_NO_TEARING_EVERY_2_BLANKS, V_NO_TEARING_EVERY_2_BLANKS, "-##--#-#--", 6, 7},
         // A call inside a blank counts it as the first of four; the blank presented in lasts three polls.
         {V_NO_TEARING_EVERY_4_BLANKS, V_NO_TEARING_EVERY_2_BLANKS, "##-#--##-###-#--", 10, 13},
+        // Any flag but FALSE begins a blank, and any but TRUE ends it.
+        {V_NO_TEARING_EVERY_2_BLANKS, V_NO_TEARING_EVERY_2_BLANKS, "-2#2#--", 5, 6},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.raster);
