@@ -49,13 +49,14 @@ unsigned BlanksOfInterval(DWORD interval) {
     }
 }
 
-/// Whether the raster is in a vertical blank; nothing when the status cannot be read, which ends a wait.
-std::optional<bool> InVerticalBlank(IDirect3DSwapChain9& swapChain) {
+/// The raster's vertical-blank flag as the driver gives it; nothing when the status cannot be read, which ends a wait.
+/// A blank begins with any value but FALSE, and lasts while the flag is exactly TRUE.
+std::optional<BOOL> VerticalBlankFlag(IDirect3DSwapChain9& swapChain) {
     Sleep(0);
     D3DRASTER_STATUS status{};
     if (FAILED(swapChain.GetRasterStatus(&status)))
         return std::nullopt;
-    return status.InVBlank != FALSE;
+    return status.InVBlank;
 }
 
 } // namespace
@@ -278,24 +279,24 @@ DisplayStatus VD3D9Object::SetNoTearing(VD3DSwapChainDesc& description) {
 
 void VD3D9Object::WaitForVBlankStart(IDirect3DSwapChain9& swapChain, unsigned blanks) {
     for (unsigned seen = 0; seen < blanks; ++seen) {
-        std::optional<bool> inBlank;
-        while ((inBlank = InVerticalBlank(swapChain)) && !*inBlank) {
+        std::optional<BOOL> flag;
+        while ((flag = VerticalBlankFlag(swapChain)) && *flag == FALSE) {
         }
-        if (!inBlank)
+        if (!flag)
             return;
         // The last blank is the one to present in.
         if (seen + 1 == blanks)
             return;
-        while ((inBlank = InVerticalBlank(swapChain)) && *inBlank) {
+        while ((flag = VerticalBlankFlag(swapChain)) && *flag == TRUE) {
         }
-        if (!inBlank)
+        if (!flag)
             return;
     }
 }
 
 void VD3D9Object::WaitForVBlankEnd(IDirect3DSwapChain9& swapChain) {
-    std::optional<bool> inBlank;
-    while ((inBlank = InVerticalBlank(swapChain)) && *inBlank) {
+    std::optional<BOOL> flag;
+    while ((flag = VerticalBlankFlag(swapChain)) && *flag == TRUE) {
     }
 }
 

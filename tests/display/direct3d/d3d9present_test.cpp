@@ -1,7 +1,11 @@
 #include "host/calls.h"
+#include "sim/adapter/comhook.h"
 #include "sim/adapter/direct3d9.h"
 #include "tests/display/direct3d/d3d9fixture.h"
 #include "tests/display/direct3d/dxgifixture.h"
+
+#include <optional>
+#include <string_view>
 
 namespace test {
 namespace {
@@ -298,6 +302,85 @@ TEST_F(D3D9Presentation, AnUnreadableRasterEndsTheWait) {
         D3DRASTER_STATUS raster{};
         EXPECT_EQ(Object().GetSwapChainPtr(window_)->GetRasterStatus(&raster), D3DERR_INVALIDCALL);
         EXPECT_EQ(Object().Present(nullptr, nullptr, window_, nullptr), S_OK) << std::hex << blanks;
+        EXPECT_EQ(Object().ReleaseSwapChain(window_), Ok);
+    }
+}
+
+/// Answers the raster polls of every swap chain from a script while it lives, '#' inside a vertical blank, '-' outside
+/// and '2' for a flag that a driver gives as neither FALSE nor TRUE; past its end the raster cannot be read, which ends
+/// any wait. Notes how many polls came before the last presentation of a swap chain.
+class ScriptedRaster {
+public:
+    ScriptedRaster(IDirect3DSwapChain9* sample, std::string_view script) {
+        [[maybe_unused]] static const bool installed =
+            (Raster::Install(sample, Poll), Presentation::Install(sample, Present), true);
+        script_ = script;
+        polls_ = 0;
+        pollsBeforePresent_ = -1;
+    }
+    ~ScriptedRaster() { script_ = std::nullopt; }
+    ScriptedRaster(const ScriptedRaster&) = delete;
+    ScriptedRaster& operator=(const ScriptedRaster&) = delete;
+
+    static int Polls() { return polls_; }
+    static int PollsBeforePresent() { return pollsBeforePresent_; }
+
+private:
+    using Raster = sim::ComHook<&IDirect3DSwapChain9::GetRasterStatus, ScriptedRaster>;
+    using Presentation = sim::ComHook<&IDirect3DSwapChain9::Present, ScriptedRaster>;
+
+    static HRESULT STDMETHODCALLTYPE Poll(IDirect3DSwapChain9* swapChain, D3DRASTER_STATUS* status) {
+        if (!script_)
+            return Raster::CallReal(swapChain, status);
+        if (static_cast<std::size_t>(polls_) >= script_->size())
+            return D3DERR_INVALIDCALL;
+        constexpr BOOL kNeither = 2;
+        const char poll = (*script_)[polls_++];
+        *status = {.InVBlank = poll == '#' ? TRUE : poll == '2' ? kNeither : FALSE, .ScanLine = 0};
+        return D3D_OK;
+    }
+
+    static HRESULT STDMETHODCALLTYPE Present(IDirect3DSwapChain9* swapChain, const RECT* source,
+                                             const RECT* destination, HWND window, const RGNDATA* dirty, DWORD flags) {
+        pollsBeforePresent_ = polls_;
+        return Presentation::CallReal(swapChain, source, destination, window, dirty, flags);
+    }
+
+    static inline std::optional<std::string_view> script_;
+    static inline int polls_ = 0;
+    static inline int pollsBeforePresent_ = -1;
+};
+
+TEST_F(D3D9Presentation, WaitsForTheDevicesNumberOfBlanksThenForTheBlankToEnd) {
+    struct Row {
+        std::int64_t device;
+        std::int64_t swapChain;
+        std::string_view raster;
+        int beforePresent; // the poll that finds the blank to present in
+        int polls;         // and the one that finds it over
+    };
+    constexpr Row kRows[] = {
+        // The swap chain's three blanks do not count: an immediate device waits for the next blank.
+        {V_DISABLE, V_NO_TEARING_EVERY_3_BLANKS, "--##--##--##--", 3, 5},
+        // The blank that the first poll meets is left before the second one begins.
+        {V_NO_TEARING_EVERY_2_BLANKS, V_NO_TEARING_EVERY_2_BLANKS, "-##--#-#--", 6, 7},
+        // A call inside a blank counts it as the first of four; the blank presented in lasts three polls.
+        {V_NO_TEARING_EVERY_4_BLANKS, V_NO_TEARING_EVERY_2_BLANKS, "##-#--##-###-#--", 10, 13},
+        // Any flag but FALSE begins a blank, and any but TRUE ends it.
+        {V_NO_TEARING_EVERY_2_BLANKS, V_NO_TEARING_EVERY_2_BLANKS, "-2#2#--", 5, 6},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.raster);
+        ASSERT_EQ(Object().SetDeviceNoTearingMode(row.device, false), Ok);
+        VD3DSwapChainDesc waiting = wanted_;
+        waiting.noTearing = row.swapChain;
+        ASSERT_EQ(Object().CreateSwapChain(waiting), Ok);
+        {
+            const ScriptedRaster raster(Object().GetSwapChainPtr(window_), row.raster);
+            EXPECT_EQ(Object().Present(nullptr, nullptr, window_, nullptr), S_OK);
+            EXPECT_EQ(ScriptedRaster::PollsBeforePresent(), row.beforePresent);
+            EXPECT_EQ(ScriptedRaster::Polls(), row.polls);
+        }
         EXPECT_EQ(Object().ReleaseSwapChain(window_), Ok);
     }
 }
