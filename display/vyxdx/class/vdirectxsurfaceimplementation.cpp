@@ -109,6 +109,12 @@ std::uint64_t VDirectXSurfaceImplementation::AddressOfPixel(std::uint64_t surfac
     return surfaceAddress != 0 ? surfaceAddress - lockedRectOffset_ + GetOffset(x, y) : 0;
 }
 
+std::uint64_t VDirectXSurfaceImplementation::AddressInRoot(std::uint64_t rootAddress) const {
+    if (!IsSubSurface())
+        return rootAddress;
+    return root_->AddressOfPixel(rootAddress, positionX_ - root_->positionX_, positionY_ - root_->positionY_);
+}
+
 DisplayStatus VDirectXSurfaceImplementation::ChildMove(std::int64_t x, std::int64_t y, std::int64_t width,
                                                        std::int64_t height) {
     TracedCall trace("VDirectXSurfaceImplementation::ChildMove");

@@ -59,7 +59,8 @@ DisplayStatus VD3D9Surface::MapSurfaceToBuffer(HostId buffer, std::uint64_t flag
     if (locked.Pitch != pitch_)
         return trace.Exit(DisplayStatus::Lost);
 
-    SetSurfaceAddress(reinterpret_cast<std::uintptr_t>(locked.pBits));
+    // The lock is that of the shared resource: a sub-surface starts at its own pixel inside it.
+    SetSurfaceAddress(AddressInRoot(reinterpret_cast<std::uintptr_t>(locked.pBits)));
     if (description_.Pool == D3DPOOL_DEFAULT)
         SetPhysicalAddress(HostInquireValue(GetSurfaceAddress()));
     lock.unlock();

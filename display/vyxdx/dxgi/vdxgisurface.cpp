@@ -249,7 +249,8 @@ DisplayStatus VDXGISurface<Level>::MapSurfaceToBuffer(HostId buffer, std::uint64
         return trace.Exit(mapping.status);
 
     slots_->mapped = true;
-    SetSurfaceAddress(reinterpret_cast<std::uintptr_t>(mapping.address));
+    // The mapping is that of the shared resource: a sub-surface starts at its own pixel inside it.
+    SetSurfaceAddress(AddressInRoot(reinterpret_cast<std::uintptr_t>(mapping.address)));
     pitch_ = mapping.pitch;
     trace.Value(mapping.address);
     trace.Value(mapping.pitch);

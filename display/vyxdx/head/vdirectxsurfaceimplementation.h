@@ -156,6 +156,8 @@ protected:
     VDirectXSurfaceImplementation* GetValidRoot() const;
     /// The address of pixel (x, y), given this surface's virtual or physical address; 0 for 0.
     std::uint64_t AddressOfPixel(std::uint64_t surfaceAddress, std::int64_t x, std::int64_t y) const;
+    /// The address of this surface's first pixel, given the address at which its root is mapped.
+    std::uint64_t AddressInRoot(std::uint64_t rootAddress) const;
     /// Tells a host buffer where the surface is mapped.
     void AnnounceAddresses(HostId buffer) const;
     /// Forgets the addresses, and makes the host buffer forget them.

@@ -363,6 +363,10 @@ TEST_F(D3D9Surface, WritingASubSurfaceKeepsThePixelsAroundIt) {
     EXPECT_EQ(Picture(surface), "abcd/eXYh/ijkl");
 }
 
+TEST_F(D3D9Surface, ASubSurfaceHeldByItselfStartsAtItsPixel) {
+    ExpectHeldSubSurfacesStartAtTheirPixel();
+}
+
 TEST_F(D3D9Surface, ClearsAColourIntoTheSurfacesFormat) {
     const Surface surface = Make(kVideo);
     EXPECT_EQ(HeldClear(surface, kHostRed), Ok);

@@ -222,6 +222,10 @@ TEST_P(DxgiSurface, ASubSurfaceOfAHeldSurfaceStartsAtItsPixel) {
     }
 }
 
+TEST_P(DxgiSurface, ASubSurfaceHeldByItselfStartsAtItsPixel) {
+    ExpectHeldSubSurfacesStartAtTheirPixel();
+}
+
 TEST_P(DxgiSurface, NothingIsLostAndNothingIsCleared) {
     const Surface surface = Painted(kVideo, kLetters);
     EXPECT_FALSE(Object().IsLost());

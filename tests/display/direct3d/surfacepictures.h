@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace test {
 
@@ -31,9 +32,8 @@ protected:
 
     template <typename Texel = std::uint32_t>
     static Texel& At(const Surface& surface, std::int64_t x, std::int64_t y) {
-        const VDirectXSurfaceImplementation& inside = *surface->GetSurfaceImplementation();
-        const std::uint64_t row = surface->GetSurfaceAddress() + (inside.GetPositionY() + y) * surface->GetPitch();
-        return reinterpret_cast<Texel*>(row)[inside.GetPositionX() + x];
+        const std::uint64_t row = surface->GetSurfaceAddress() + y * surface->GetPitch();
+        return reinterpret_cast<Texel*>(row)[x];
     }
 
     void Paint(const Surface& surface, std::string_view picture, LockLevel level = LockLevel::Write) const {
@@ -96,6 +96,33 @@ protected:
             status = this->display_->GetObjectImplementation()->Clear(*surface, color, PointerOrNull(rect), false);
         });
         return status;
+    }
+
+    /// Holds sub-surfaces of video-memory surfaces by themselves: a byte written at a sub-surface's first pixel must
+    /// land at its place in the root, and leave the root's first pixel as it was. A grey pixel takes one byte of its
+    /// texel, whatever the width of the texel.
+    void ExpectHeldSubSurfacesStartAtTheirPixel() const {
+        constexpr std::int64_t kX = 8;
+        constexpr std::int64_t kY = 2;
+        for (const auto& [pixels, bytesPerPixel] : {std::pair(kBgr32, 4), std::pair(kMono8, 1)}) {
+            SCOPED_TRACE(testing::Message() << std::hex << pixels);
+            const Surface surface = this->Make(kInVideoMemory | pixels, 16, 3);
+            const Surface part = surface->CreateSubSurface(kX, kY, 4, 1);
+            ASSERT_TRUE(part->Valid());
+            const std::int64_t byteOfPart = kX * bytesPerPixel;
+            Holding(surface, LockKind::Host, LockLevel::Write, [&] {
+                At<std::uint8_t>(surface, 0, 0) = 'a';
+                At<std::uint8_t>(surface, byteOfPart, kY) = 'b';
+            });
+            Holding(part, LockKind::Host, LockLevel::ReadWrite, [&] {
+                EXPECT_EQ(At<std::uint8_t>(part, 0, 0), 'b');
+                At<std::uint8_t>(part, 0, 0) = 'Z';
+            });
+            Holding(surface, LockKind::Host, LockLevel::Read, [&] {
+                EXPECT_EQ(At<std::uint8_t>(surface, 0, 0), 'a');
+                EXPECT_EQ(At<std::uint8_t>(surface, byteOfPart, kY), 'Z');
+            });
+        }
     }
 
     /// Opaque texels are compared without their alpha byte, for formats that do not keep it.
