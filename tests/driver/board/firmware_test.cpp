@@ -1,5 +1,6 @@
 #include "driver/board/firmware/firmwareupdate.h"
 
+#include "driver/command/cvddevicedriverwrapper.h"
 #include "driver/kernel/requestcodes.h"
 #include "foundation/errors.h"
 #include "foundation/uniquehandle.h"
@@ -31,6 +32,8 @@ protected:
     }
 
     void WriteImage(const std::string& bytes) { folder.Write(firmware / L"DirureRA_Rev1.jbc", bytes); }
+    /// On this program's own driver, for the steps that no command reaches alone.
+    static void CheckAndRun(CError& error) { FirmwareUpdate::CheckAndRun(error, *GetCallingThreadContext(0)); }
     void InstallUpdater() {
         fs::create_directories(updater.parent_path());
         fs::copy(test::ProgramFolder() / updater.filename(), updater);
@@ -77,7 +80,7 @@ TEST_F(Firmware, TellsWhyAnImageGivesNoUserCode) {
 
     test::WriteRegistry(HKEY_LOCAL_MACHINE, kKey, L"FirmwarePath", 1);
     for (const auto& step : {+[](CError& error) { FirmwareUpdate::ReadImageUsercode(error, 1); },
-                             +[](CError& error) { FirmwareUpdate::CheckAndRun(error); }}) {
+                             +[](CError& error) { CheckAndRun(error); }}) {
         CError error;
         step(error);
         EXPECT_EQ(error.Id(), errors::InvalidDisplayDriverSeries);
@@ -129,7 +132,7 @@ TEST_F(Firmware, NeverRunsTheBatchFileOfAnotherFolder) {
     fs::current_path(firmware);
     test::WriteRegistry(HKEY_LOCAL_MACHINE, kKey, L"FirmwarePath", folder.Path() / L"missing");
     CError error;
-    FirmwareUpdate::CheckAndRun(error);
+    CheckAndRun(error);
     fs::current_path(current);
     EXPECT_EQ(error.Id(), errors::FpgaUpdateFailed);
     EXPECT_FALSE(fs::exists(firmware / L"updated.log"));
@@ -147,7 +150,7 @@ TEST_F(Firmware, KeepsOtherUpdatesOutWhileItsBatchFileRuns) {
             return FALSE;
         });
     CError error;
-    FirmwareUpdate::CheckAndRun(error);
+    CheckAndRun(error);
     EXPECT_EQ(freeAtStart, false);
 }
 
