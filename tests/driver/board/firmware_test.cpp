@@ -7,6 +7,7 @@
 #include "sim/board/control.h"
 #include "sim/board/messageboxes.h"
 #include "sim/common/patch.h"
+#include "tests/faults/boundedrun.h"
 #include "tests/support/simulation.h"
 
 #include <gmock/gmock.h>
@@ -152,6 +153,37 @@ TEST_F(Firmware, KeepsOtherUpdatesOutWhileItsBatchFileRuns) {
     CError error;
     CheckAndRun(error);
     EXPECT_EQ(freeAtStart, false);
+}
+
+/// Another update on this machine holds the update lock. The board that needs an update gives up after a while and says
+/// why; the other boards open meanwhile, whether or not their firmware needs an update.
+TEST_F(Firmware, WaitsForAnotherUpdateOnlySoLongAndHoldsUpNoOtherBoard) {
+    sim::SetBoards({{}, {}, {.firmwareUserCode = 0x00020005}});
+    const UniqueHandle otherUpdate(CreateMutexW(nullptr, FALSE, L"BrevanFirmwareDirureRAUpdateMutex"));
+    ASSERT_EQ(WaitForSingleObject(otherUpdate.get(), 0), WAIT_OBJECT_0);
+    std::future<void> waiting = std::async(std::launch::async, [] {
+        EXPECT_FALSE(AllocSystem(V_DEV0));
+        EXPECT_TRUE(FailedWith(errors::OutdatedFirmware));
+        EXPECT_THAT(test::ErrorTexts(), testing::HasSubstr(L"Another firmware update has been running"));
+    });
+    // The board's user code is the last thing that the allocation asks before it waits.
+    ASSERT_TRUE(sim::WaitForRequests(IOCTL_SYSTEM_INQUIRE, 1));
+
+    test::RunOrEnd("Opening other boards while one waits for an update", [] {
+        EXPECT_FALSE(AllocSystem(V_DEV1, V_NO_FPGA_UPGRADE));
+        EXPECT_TRUE(FailedWith(errors::FirmwareUpdateMandatory));
+        EXPECT_TRUE(AllocSystem(V_DEV2)) << test::ErrorTexts();
+    });
+    EXPECT_EQ(waiting.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the other boards waited for the first one";
+    if (waiting.wait_for(sim::kPatience) != std::future_status::ready)
+        test::EndOnHang("The wait for another update");
+    waiting.get();
+    EXPECT_FALSE(fs::exists(firmware / L"updated.log"));
+
+    ReleaseMutex(otherUpdate.get());
+    EXPECT_TRUE(AllocSystem(V_DEV0)) << test::ErrorTexts();
+    EXPECT_EQ(test::ReadBytes(firmware / L"updated.log"), "UpdateFpga\r\n");
 }
 
 TEST_F(Firmware, OffersTheUpdaterUnlessItIsRunning) {
