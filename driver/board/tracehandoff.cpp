@@ -4,7 +4,10 @@
 #include "driver/kernel/logviewermessage.h"
 #include "foundation/clog.h"
 #include "foundation/process.h"
+#include "foundation/scopeguard.h"
 #include "host/constants_system.h"
+
+#include <atomic>
 
 namespace {
 
@@ -73,7 +76,14 @@ void ShowInViewer(LogViewerMessage message) {
 
 void HandOffTraceRing(const KernelDeviceHeader& device, const SystemParameterBlock& parameters,
                       VDDriverThreadContext& thread) {
-    if (parameters.traceHandOff == 0 || CLog::Instance().Ring() != nullptr) {
+    // Boards open side by side. One hand-off at a time, and a board that finds another one under way leaves the ring
+    // to it, so that the viewer is not shown the ring twice and no board waits for another's viewer.
+    static std::atomic<bool> handingOff = false;
+    if (parameters.traceHandOff == 0 || handingOff.exchange(true)) {
+        return;
+    }
+    const ScopeGuard done([] { handingOff = false; });
+    if (CLog::Instance().Ring() != nullptr) {
         return;
     }
     const std::uint64_t address = InquireQuietly(device, V_TRACE_BUFFER_ADDRESS, thread);

@@ -6,7 +6,8 @@ std::int64_t VDHwSpecDriver::SystemAlloc(const wchar_t* descriptor, std::int64_t
                                          std::int64_t* systemNumber, const wchar_t* extraText,
                                          VDDriverThreadContext& thread) {
     *systemNumber = 0;
-    std::lock_guard guard(lifecycleLock_);
+    // Built outside the driver's locks: held here, one board's kernel round trips, firmware check and updater would
+    // hold up the opening and freeing of every other board. Only the entry into the list takes the list's lock.
     const auto system = std::make_shared<VDHwSpecSystem>(descriptor, deviceNumber, initFlags, extraText);
     system->Open(thread);
     if (!thread.HasError()) {

@@ -144,7 +144,7 @@ bool VDHwSpecSystem::CheckFirmware(CError& error, VDDriverThreadContext& thread)
         if ((InitFlags() & V_NO_FPGA_UPGRADE) != 0) {
             error.SetError(errors::FirmwareUpdateMandatory);
         } else {
-            FirmwareUpdate::CheckAndRun(error);
+            FirmwareUpdate::CheckAndRun(error, thread);
         }
     }
     return !error.HasError();

@@ -11,8 +11,8 @@ class VDDriverThreadContext;
 
 /// Holds the process's one driver and the two driver-wide locks from load to unload.
 ///
-/// Locks are taken in this order: the driver's lifecycle lock or the digitizer-allocation lock, the global lock, the
-/// system-list lock.
+/// Locks are taken in this order: the digitizer-allocation lock, the global lock, the system-list lock. A system is
+/// built and destroyed under none of them.
 class CVDDeviceDriverWrapper {
 public:
     static CVDDeviceDriverWrapper& Instance() { return instance_; }

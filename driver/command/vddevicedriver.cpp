@@ -64,7 +64,6 @@ std::int64_t VDDeviceDriver::SystemFree(std::int64_t systemNumber, VDDriverThrea
     }
     system->SystemFree(thread);
 
-    std::lock_guard lifecycle(lifecycleLock_);
     std::shared_ptr<VDBaseSystem> unlinked;
     {
         // The system's own threads may have linked themselves again. No link may pass to the number's next owner.
@@ -72,6 +71,7 @@ std::int64_t VDDeviceDriver::SystemFree(std::int64_t systemNumber, VDDriverThrea
         ReleaseSystemContexts(systemNumber, thread);
         unlinked = systems_.Remove(systemNumber);
     }
+    // Destroyed under no lock, since its kernel round trips and the threads that it waits for concern no other system.
     unlinked.reset();
     return kSuccess;
 }

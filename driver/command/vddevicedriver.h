@@ -72,9 +72,6 @@ protected:
     /// Enters a constructed system into the list and returns its number.
     std::int64_t AddSystem(std::shared_ptr<VDBaseSystem> system);
 
-    /// Held while a system is built or destroyed, which both take the global lock and wait for threads.
-    CriticalSection lifecycleLock_;
-
 private:
     VDVyxThreadContext* GetSystemThreadContext(VDDriverThreadContext& thread, std::int64_t systemNumber);
     void ReleaseLinks(VDDriverThreadContext& thread);

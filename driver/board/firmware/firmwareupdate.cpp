@@ -1,6 +1,7 @@
 #include "driver/board/firmware/firmwareupdate.h"
 
 #include "driver/board/firmware/firmwareupdater.h"
+#include "driver/command/vddriverthreadcontext.h"
 #include "foundation/cregistrykey.h"
 #include "foundation/environment.h"
 #include "foundation/errors.h"
@@ -20,6 +21,12 @@ constexpr std::size_t kHeadSize = 1023;
 constexpr std::string_view kUsercodeNote = "usercode";
 /// The lower half of a user code counts builds that need no update.
 constexpr int kBuildBits = 16;
+/// How long an allocation waits for an update that another one runs. An update may take minutes, and rather than hold
+/// the application that long the allocation fails and says why.
+constexpr int kUpdateWaitSeconds = 5;
+constexpr DWORD kUpdateWaitMs = kUpdateWaitSeconds * 1000;
+constexpr wchar_t kUpdateBusyText[] =
+    L"Another firmware update has been running for more than %d seconds. Allocate the system again once it has ended.";
 
 std::string ReadLowerCaseHead(std::FILE* file) {
     std::string head(kHeadSize, '\0');
@@ -102,7 +109,7 @@ bool IsUpdateNeeded(std::uint32_t boardUsercode, std::uint16_t boardRevision) {
     return imageUsercode != 0 && (imageUsercode ^ boardUsercode) >> kBuildBits != 0;
 }
 
-void CheckAndRun(CError& error) {
+void CheckAndRun(CError& error, VDDriverThreadContext& thread) {
     CError outcome;
     const CVYXString folder = GetFirmwarePath(outcome);
     if (outcome.HasError())
@@ -110,9 +117,14 @@ void CheckAndRun(CError& error) {
     const bool popup = IsPopupEnabled();
 
     // One update at a time on this machine. A process that died in one leaves the mutex abandoned, and that is ours
-    // too.
+    // too. Waited for without a limit, an update that never ends would hold this allocation for ever.
     const UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"BrevanFirmwareDirureRAUpdateMutex"));
-    if (!mutex || WaitForSingleObject(mutex.get(), INFINITE) == WAIT_FAILED)
+    const DWORD waited = mutex ? WaitForSingleObject(mutex.get(), kUpdateWaitMs) : WAIT_FAILED;
+    if (waited == WAIT_TIMEOUT) {
+        thread.SetErrorSubWithTexts(errors::OutdatedFirmware, CVYXString(kUpdateBusyText, kUpdateWaitSeconds).c_str());
+        return error.SetError(errors::OutdatedFirmware);
+    }
+    if (waited == WAIT_FAILED)
         return error.SetError(errors::CannotSynchronize);
     const ScopeGuard release([&] { ReleaseMutex(mutex.get()); });
 

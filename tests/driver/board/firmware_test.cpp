@@ -1,11 +1,13 @@
 #include "driver/board/firmware/firmwareupdate.h"
 
+#include "driver/command/cvddevicedriverwrapper.h"
 #include "driver/kernel/requestcodes.h"
 #include "foundation/errors.h"
 #include "foundation/uniquehandle.h"
 #include "sim/board/control.h"
 #include "sim/board/messageboxes.h"
 #include "sim/common/patch.h"
+#include "tests/faults/boundedrun.h"
 #include "tests/support/simulation.h"
 
 #include <gmock/gmock.h>
@@ -31,6 +33,8 @@ protected:
     }
 
     void WriteImage(const std::string& bytes) { folder.Write(firmware / L"DirureRA_Rev1.jbc", bytes); }
+    /// On this program's own driver, for the steps that no command reaches alone.
+    static void CheckAndRun(CError& error) { FirmwareUpdate::CheckAndRun(error, *GetCallingThreadContext(0)); }
     void InstallUpdater() {
         fs::create_directories(updater.parent_path());
         fs::copy(test::ProgramFolder() / updater.filename(), updater);
@@ -77,7 +81,7 @@ TEST_F(Firmware, TellsWhyAnImageGivesNoUserCode) {
 
     test::WriteRegistry(HKEY_LOCAL_MACHINE, kKey, L"FirmwarePath", 1);
     for (const auto& step : {+[](CError& error) { FirmwareUpdate::ReadImageUsercode(error, 1); },
-                             +[](CError& error) { FirmwareUpdate::CheckAndRun(error); }}) {
+                             +[](CError& error) { CheckAndRun(error); }}) {
         CError error;
         step(error);
         EXPECT_EQ(error.Id(), errors::InvalidDisplayDriverSeries);
@@ -129,7 +133,7 @@ TEST_F(Firmware, NeverRunsTheBatchFileOfAnotherFolder) {
     fs::current_path(firmware);
     test::WriteRegistry(HKEY_LOCAL_MACHINE, kKey, L"FirmwarePath", folder.Path() / L"missing");
     CError error;
-    FirmwareUpdate::CheckAndRun(error);
+    CheckAndRun(error);
     fs::current_path(current);
     EXPECT_EQ(error.Id(), errors::FpgaUpdateFailed);
     EXPECT_FALSE(fs::exists(firmware / L"updated.log"));
@@ -147,8 +151,39 @@ TEST_F(Firmware, KeepsOtherUpdatesOutWhileItsBatchFileRuns) {
             return FALSE;
         });
     CError error;
-    FirmwareUpdate::CheckAndRun(error);
+    CheckAndRun(error);
     EXPECT_EQ(freeAtStart, false);
+}
+
+/// Another update on this machine holds the update lock. The board that needs an update gives up after a while and says
+/// why; the other boards open meanwhile, whether or not their firmware needs an update.
+TEST_F(Firmware, WaitsForAnotherUpdateOnlySoLongAndHoldsUpNoOtherBoard) {
+    sim::SetBoards({{}, {}, {.firmwareUserCode = 0x00020005}});
+    const UniqueHandle otherUpdate(CreateMutexW(nullptr, FALSE, L"BrevanFirmwareDirureRAUpdateMutex"));
+    ASSERT_EQ(WaitForSingleObject(otherUpdate.get(), 0), WAIT_OBJECT_0);
+    std::future<void> waiting = std::async(std::launch::async, [] {
+        EXPECT_FALSE(AllocSystem(V_DEV0));
+        EXPECT_TRUE(FailedWith(errors::OutdatedFirmware));
+        EXPECT_THAT(test::ErrorTexts(), testing::HasSubstr(L"Another firmware update has been running"));
+    });
+    // The board's user code is the last thing that the allocation asks before it waits.
+    ASSERT_TRUE(sim::WaitForRequests(IOCTL_SYSTEM_INQUIRE, 1));
+
+    test::RunOrEnd("Opening other boards while one waits for an update", [] {
+        EXPECT_FALSE(AllocSystem(V_DEV1, V_NO_FPGA_UPGRADE));
+        EXPECT_TRUE(FailedWith(errors::FirmwareUpdateMandatory));
+        EXPECT_TRUE(AllocSystem(V_DEV2)) << test::ErrorTexts();
+    });
+    EXPECT_EQ(waiting.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the other boards waited for the first one";
+    if (waiting.wait_for(sim::kPatience) != std::future_status::ready)
+        test::EndOnHang("The wait for another update");
+    waiting.get();
+    EXPECT_FALSE(fs::exists(firmware / L"updated.log"));
+
+    ReleaseMutex(otherUpdate.get());
+    EXPECT_TRUE(AllocSystem(V_DEV0)) << test::ErrorTexts();
+    EXPECT_EQ(test::ReadBytes(firmware / L"updated.log"), "UpdateFpga\r\n");
 }
 
 TEST_F(Firmware, OffersTheUpdaterUnlessItIsRunning) {
