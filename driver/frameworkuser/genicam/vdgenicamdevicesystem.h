@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/framework/vddevicesystem.h"
+#include "driver/frameworkuser/genicam/freeeventtarget.h"
 #include "driver/frameworkuser/genicam/genicamcontrolregistry.h"
 #include "driver/frameworkuser/genicam/genicamparameters.h"
 #include "driver/frameworkuser/genicam/gentlmanifest.h"
@@ -99,7 +100,8 @@ private:
     VDDriverThreadContext& CallingThread() const;
     std::string BoardName();
     void ReadRegistryParameters();
-    static std::int64_t OnHostObjectFreed(std::int64_t hookType, HostId event, void* system);
+    /// `key` is that of the system's `FreeEventTarget`.
+    static std::int64_t OnHostObjectFreed(std::int64_t hookType, HostId event, void* key);
     void ReleaseFreedObject(HostId object);
     void CreateNodeMap(const EmbeddedXmlResource& resource, HostId object);
     std::shared_ptr<GenICamControl> FindDigitizerControl(const VDDigitizerInfo& digitizer) const;
@@ -159,6 +161,7 @@ private:
     GenICamControlRegistry controls_;
     /// Nothing waits on it: it tells other programs that the descriptions' cache is in use.
     UniqueHandle xmlMutex_;
+    FreeEventTarget freeEvents_; ///< Its key is the user data of the free hooks.
 };
 
 /// Whether only the GenICam layer serves a control or inquire type.
