@@ -29,7 +29,8 @@ struct NodeMapResourceInfo;
 /// publisher, and nothing is called while it is held.
 ///
 /// A feature hook runs with lock 0 held. While a browser is open, it must therefore not open or close one, switch the
-/// polling or free a digitizer: each of these waits for threads that need that lock.
+/// polling or free a digitizer: each of these waits for threads that need that lock. A close from a hook that a
+/// browser's request runs is the exception: it is ended once the request is done.
 class VDGeniCamDeviceSystem : public VDDeviceSystem, public IGenTLManifestTableReader {
 public:
     using ControlList = std::vector<std::shared_ptr<GenICamControl>>;
