@@ -64,6 +64,7 @@ void VDGeniCamDeviceSystem::RegisterControl(HostId object, std::wstring_view nam
                                             const std::shared_ptr<GenICamControl>& control) {
     const HostId hostObject = control->HostObjectId();
     if (controls_.Insert(object, name, control) && newFeatureBrowserInUse_ && hostObject != 0) {
+        // The key, not the system: the host may still call the hook after the system has removed it and gone.
         HostObjectHookFunction(hostObject, V_OBJECT_FREE, OnHostObjectFreed, freeEvents_.Key());
         const std::lock_guard guard(stateLock_);
         hookedObjects_.insert(hostObject);

@@ -94,6 +94,7 @@ void NodeMapPublisher::StopServer(Teardown& teardown) {
         return;
     LogTrace(*this, BrowserTrace::ServerStopped);
     DropClientsAndHooks(teardown);
+    // Before the hooks are removed: a close inside a request would otherwise return with the server still marked.
     HostAppControl(V_DEFAULT, V_FEATURE_BROWSER_SERVER, kServerStopped);
 }
 
