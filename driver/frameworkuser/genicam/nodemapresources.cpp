@@ -47,7 +47,11 @@ std::span<const std::byte> LoadBytes(HMODULE module, const std::wstring& name) {
 } // namespace
 
 std::vector<EmbeddedXmlResource> LoadEmbeddedXmlResources() {
+    // Windows reads a null module as the running program, whose resources are not ours.
     const HMODULE module = ModuleHandle();
+    if (module == nullptr) {
+        return {};
+    }
     std::vector<std::wstring> names;
     EnumResourceNamesW(module, kResourceType, CollectName, reinterpret_cast<LONG_PTR>(&names));
 

@@ -20,7 +20,8 @@ struct NodeMapResourceInfo {
     bool hasObjectIdTag = false; ///< The description is bound to one host object.
 };
 
-/// The named resources of type "GENICAM_XMLs", in the order in which Windows lists them.
+/// The module's named resources of type "GENICAM_XMLs", in the order in which Windows lists them; none while the
+/// module's handle is not known.
 std::vector<EmbeddedXmlResource> LoadEmbeddedXmlResources();
 
 NodeMapResourceInfo ParseNodeMapResourceName(const std::wstring& name);

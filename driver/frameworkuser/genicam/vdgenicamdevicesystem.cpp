@@ -14,7 +14,7 @@
 VDGeniCamDeviceSystem::VDGeniCamDeviceSystem(const wchar_t* descriptor, std::int64_t deviceNumber,
                                              std::int64_t initFlags, const wchar_t* extraText)
     : VDDeviceSystem(descriptor, deviceNumber, initFlags, extraText),
-      xmlMutex_(CreateMutexW(nullptr, FALSE, L"VYX_XML_Mutex")) {
+      xmlMutex_(CreateMutexW(nullptr, FALSE, L"VYX_XML_Mutex")), freeEvents_(*this) {
     ReadRegistryParameters();
     newFeatureBrowserInUse_ =
         genICamParameters_.useNewFeatureBrowser != 0 && FileExists((GetToolsFolder() + kFeatureBrowserProgram).c_str());
@@ -27,13 +27,15 @@ VDGeniCamDeviceSystem::VDGeniCamDeviceSystem(const wchar_t* descriptor, std::int
 }
 
 VDGeniCamDeviceSystem::~VDGeniCamDeviceSystem() {
-    // The hooked objects may outlive this one, and their free events must not reach it.
+    // The hooked objects may outlive this one, and their free events must not reach it: not even those that the host
+    // has begun to run, which still call the hooks removed here.
+    freeEvents_.Leave();
     std::unique_lock guard(stateLock_);
     const std::multiset<HostId> hookedObjects = std::exchange(hookedObjects_, {});
     guard.unlock();
     for (const HostId object : hookedObjects) {
         const HostErrorScope scope;
-        HostObjectHookFunction(object, V_OBJECT_FREE + V_UNHOOK, OnHostObjectFreed, this);
+        HostObjectHookFunction(object, V_OBJECT_FREE + V_UNHOOK, OnHostObjectFreed, freeEvents_.Key());
     }
     DeletePublisher();
 }
@@ -62,7 +64,8 @@ void VDGeniCamDeviceSystem::RegisterControl(HostId object, std::wstring_view nam
                                             const std::shared_ptr<GenICamControl>& control) {
     const HostId hostObject = control->HostObjectId();
     if (controls_.Insert(object, name, control) && newFeatureBrowserInUse_ && hostObject != 0) {
-        HostObjectHookFunction(hostObject, V_OBJECT_FREE, OnHostObjectFreed, this);
+        // The key, not the system: the host may still call the hook after the system has removed it and gone.
+        HostObjectHookFunction(hostObject, V_OBJECT_FREE, OnHostObjectFreed, freeEvents_.Key());
         const std::lock_guard guard(stateLock_);
         hookedObjects_.insert(hostObject);
     }
@@ -79,10 +82,10 @@ void VDGeniCamDeviceSystem::EraseControl(HostId object, std::wstring_view name) 
     }
 }
 
-std::int64_t VDGeniCamDeviceSystem::OnHostObjectFreed(std::int64_t /*hookType*/, HostId event, void* system) try {
+std::int64_t VDGeniCamDeviceSystem::OnHostObjectFreed(std::int64_t /*hookType*/, HostId event, void* key) try {
     HostId object = 0;
     HostGetHookInfo(event, V_OBJECT_ID, &object);
-    static_cast<VDGeniCamDeviceSystem*>(system)->ReleaseFreedObject(object);
+    FreeEventTarget::Reach(key, [object](VDGeniCamDeviceSystem& system) { system.ReleaseFreedObject(object); });
     return 0;
 } catch (...) {
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/framework/vddevicesystem.h"
+#include "driver/frameworkuser/genicam/freeeventtarget.h"
 #include "driver/frameworkuser/genicam/genicamcontrolregistry.h"
 #include "driver/frameworkuser/genicam/genicamparameters.h"
 #include "driver/frameworkuser/genicam/gentlmanifest.h"
@@ -28,7 +29,8 @@ struct NodeMapResourceInfo;
 /// publisher, and nothing is called while it is held.
 ///
 /// A feature hook runs with lock 0 held. While a browser is open, it must therefore not open or close one, switch the
-/// polling or free a digitizer: each of these waits for threads that need that lock.
+/// polling or free a digitizer: each of these waits for threads that need that lock. A close from a hook that a
+/// browser's request runs is the exception: it is ended once the request is done.
 class VDGeniCamDeviceSystem : public VDDeviceSystem, public IGenTLManifestTableReader {
 public:
     using ControlList = std::vector<std::shared_ptr<GenICamControl>>;
@@ -99,7 +101,8 @@ private:
     VDDriverThreadContext& CallingThread() const;
     std::string BoardName();
     void ReadRegistryParameters();
-    static std::int64_t OnHostObjectFreed(std::int64_t hookType, HostId event, void* system);
+    /// `key` is that of the system's `FreeEventTarget`.
+    static std::int64_t OnHostObjectFreed(std::int64_t hookType, HostId event, void* key);
     void ReleaseFreedObject(HostId object);
     void CreateNodeMap(const EmbeddedXmlResource& resource, HostId object);
     std::shared_ptr<GenICamControl> FindDigitizerControl(const VDDigitizerInfo& digitizer) const;
@@ -159,6 +162,7 @@ private:
     GenICamControlRegistry controls_;
     /// Nothing waits on it: it tells other programs that the descriptions' cache is in use.
     UniqueHandle xmlMutex_;
+    FreeEventTarget freeEvents_; ///< Its key is the user data of the free hooks.
 };
 
 /// Whether only the GenICam layer serves a control or inquire type.

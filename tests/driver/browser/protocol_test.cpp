@@ -2,6 +2,8 @@
 
 #include "tests/driver/browser/browserfixture.h"
 #include "tests/driver/browser/json.h"
+#include "tests/faults/boundedrun.h"
+#include "tests/support/latch.h"
 
 #include <thread>
 
@@ -142,6 +144,47 @@ TEST_F(Protocol, WritesAndReconnectsRaceCommandsOpeningAndFreeing) {
     digitizer_.Reset();
     system_.Reset();
     EXPECT_EQ(LiveObjects(V_MESSAGE_MAILBOX).size(), 2U);
+}
+
+TEST_F(Protocol, AHookThatClosesTheBrowserDuringASetLetsTheCloseEnd) {
+    struct Closer {
+        explicit Closer(VYX_ID closed) : digitizer(closed) {}
+        VYX_ID digitizer;
+        std::atomic_flag closing;
+        Latch closed{1};
+    };
+    const auto close = [](std::int64_t, HostId, void* data) -> std::int64_t {
+        auto& closer = *static_cast<Closer*>(data);
+        if (!closer.closing.test_and_set()) {
+            VdigControl(closer.digitizer, V_FEATURE_BROWSER, V_BROWSER_CLOSE);
+            closer.closed.count_down();
+        }
+        return 0;
+    };
+    for (const std::int64_t hookType : {V_FEATURE_CHANGE_ALL, V_FEATURE_CHANGE_BY_CLIENT}) {
+        SCOPED_TRACE(hookType);
+        Closer closer(digitizer_.Get());
+        VdigHook(digitizer_, hookType, close, &closer);
+        // The other client's requests wait for the lock that the set holds, and the close ends its connection.
+        const BrowserClient other(system_, 2);
+        other.Connect();
+        other.Flush();
+        RunOrEnd("A close from the hook of a set", [&] {
+            const std::jthread asking([&](const std::stop_token& stop) {
+                while (!stop.stop_requested()) {
+                    other.Send(kNode, map_ + ":V_GRAB_TIMEOUT");
+                    other.Receive(1);
+                }
+            });
+            client_->Send(kSet, map_ + ":V_BRIGHTNESS_REF:100");
+            closer.closed.wait();
+        });
+        EXPECT_EQ(VappInquire(V_DEFAULT, V_FEATURE_BROWSER_SERVER), V_DISABLE);
+        for (const std::string& name : {map_, systemMap_})
+            EXPECT_EQ(JsonAt(client_->Receive().body), "[" + Quoted(name) + "]");
+        VdigHook(digitizer_, hookType, close, nullptr);
+        RunOrEnd("Opening the browser again", [&] { OpenWithClient(); });
+    }
 }
 
 /// With the kinds of node that the board's own description lacks.

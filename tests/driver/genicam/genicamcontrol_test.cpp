@@ -2,8 +2,10 @@
 
 #include "driver/command/cvddevicedriverwrapper.h"
 #include "driver/frameworkuser/genicam/genicamcontrol.h"
+#include "driver/frameworkuser/genicam/nodemapresources.h"
 #include "driver/frameworkuser/genicam/vdgenicamdevicesystem.h"
 #include "driver/frameworkuser/genicam/vyxgenicamfeaturebag.h"
+#include "foundation/process.h"
 #include "tests/driver/framework/withoutboard.h"
 #include "tests/driver/genicam/camerafixture.h"
 #include "tests/genapi/fakedevice.h"
@@ -17,6 +19,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 /// The GenICam layer without a board above it.
 class BareSystem : public WithoutBoard<VDGeniCamDeviceSystem> {
@@ -33,11 +36,15 @@ class GenICamLayer : public FeatureSimulation {
 protected:
     void SetUp() override {
         FeatureSimulation::SetUp();
+        // This program carries the module's descriptions.
+        SetModuleHandle(GetModuleHandleW(nullptr));
         thread_ = GetCallingThreadContext(0);
         ASSERT_NE(thread_, nullptr);
         thread_->ClearError();
         layer_.emplace().SetHostId(system_);
     }
+
+    void TearDown() override { SetModuleHandle(nullptr); }
 
     /// A control over the fixture's description, whose registers all read 0 at first.
     std::shared_ptr<GenICamControl> MakeCamera(HostId object, NodeMapKind kind = NodeMapKind::Digitizer,
@@ -293,6 +300,18 @@ TEST(GenICamTypeList, AnAddressPassedAsADoubleKeepsItsTopBit) {
     EXPECT_EQ(VariantToInt64(TypedValue::FromDouble(0x1p63)), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(VariantToInt64(TypedValue::FromDouble(4096.9)), 4096);
     EXPECT_EQ(VariantToInt64(TypedValue::FromInt64(-2)), -2);
+}
+
+TEST(NodeMapResources, AreListedFromTheModuleOnceItsHandleIsKnown) {
+    // This program carries the same descriptions, and Windows would read a null handle as the program.
+    EXPECT_THAT(LoadEmbeddedXmlResources(), IsEmpty());
+
+    SetModuleHandle(GetModuleHandleW(nullptr));
+    std::vector<std::wstring> names;
+    for (const EmbeddedXmlResource& resource : LoadEmbeddedXmlResources())
+        names.push_back(resource.name);
+    SetModuleHandle(nullptr);
+    EXPECT_THAT(names, UnorderedElementsAre(L"_DIG_VYXID", L"_SYS_VYXID"));
 }
 
 TEST(NodeMapResources, TheFirstTagOfANameGivesItsKind) {

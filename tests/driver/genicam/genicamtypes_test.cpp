@@ -6,10 +6,13 @@
 #include "driver/frameworkuser/genicam/hostobjectclasstable.h"
 #include "driver/frameworkuser/genicam/uservalue.h"
 #include "tests/driver/genicam/camerafixture.h"
+#include "tests/faults/boundedrun.h"
+#include "tests/support/latch.h"
 #include "tests/support/sandbox.h"
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 namespace test {
@@ -101,11 +104,15 @@ TEST_F(Installation, TheNewBrowserNeedsBothItsProgramAndItsSetting) {
     }
 }
 
-TEST_F(Installation, AFreeEventNeverReachesASystemThatHasGone) {
-    // Objects are hooked only where the browser's program is installed.
-    const TempFolder library;
+/// Objects are hooked only where the browser's program is installed.
+void InstallBrowser(const TempFolder& library) {
     library.Write(L"tools/featurebrowser/featurebrowser.exe", "");
     WriteRegistry(HKEY_LOCAL_MACHINE, kRuntimeKey + L"\\Install", L"InstallDir", library.Path().wstring());
+}
+
+TEST_F(Installation, AFreeEventNeverReachesASystemThatHasGone) {
+    const TempFolder library;
+    InstallBrowser(library);
     VyxSystem system = AllocSystem();
     ASSERT_EQ(VsysInquire(system, V_NEW_FEATURE_BROWSER), V_TRUE);
     VyxSystem other(VsysAlloc(V_DEFAULT, V_SYSTEM_HOST, V_DEV0, V_DEFAULT));
@@ -116,6 +123,36 @@ TEST_F(Installation, AFreeEventNeverReachesASystemThatHasGone) {
     system.Reset();
     sim::UnloadModule();
     other.Reset();
+}
+
+TEST_F(Installation, AFreeEventThatHasBegunDoesNotReachASystemFreedMeanwhile) {
+    const TempFolder library;
+    InstallBrowser(library);
+    VyxSystem system = AllocSystem();
+    VyxSystem other(VsysAlloc(V_DEFAULT, V_SYSTEM_HOST, V_DEV0, V_DEFAULT));
+
+    // The application's hook comes first, and holds the free event until the module's system has gone.
+    struct Gate {
+        Latch entered{1};
+        Latch released{1};
+    } gate;
+    const auto hold = [](std::int64_t, HostId, void* data) -> std::int64_t {
+        auto& held = *static_cast<Gate*>(data);
+        held.entered.count_down();
+        held.released.wait();
+        return 0;
+    };
+    HostObjectHookFunction(other.Get(), V_OBJECT_FREE, hold, &gate);
+    VsysControl(system, V_CREATE_NODE_MAPS, other.Get());
+    ASSERT_TRUE(NoError());
+
+    RunOrEnd("Freeing both systems", [&] {
+        std::thread freeing([&] { other.Reset(); });
+        gate.entered.wait();
+        system.Reset();
+        gate.released.count_down();
+        freeing.join();
+    });
 }
 
 using GenICamTypes = CameraSimulation;

@@ -11,6 +11,9 @@
 #include "foundation/errors.h"
 #include "foundation/textconversion.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr std::int32_t kDefaultHttpPort = 9000;
@@ -77,20 +80,17 @@ void NodeMapPublisher::AddPublication(NodeMapProxy::Source source) {
 void NodeMapPublisher::Unpublish(const std::string& name) {
     const std::lock_guard role(roleLock_);
     LockHolder holder(lock_);
-    const auto entry = published_.extract(name);
-    if (entry) {
+    Teardown teardown;
+    if (auto entry = published_.extract(name)) {
         LogTrace(*this, BrowserTrace::Unpublished);
         NotifyClients(MessageTag::Unpublished, name);
-        if (poller_.Remove(entry.mapped().proxy->NodeMap()) == 0)
-            poller_.Stop();
+        teardown.publications.push_back(std::move(entry.mapped()));
     }
     if (published_.empty()) {
-        StopServer(holder);
+        StopServer(teardown);
         StopHttpServer();
     }
-    holder = {};
-    if (entry)
-        EndPublication(entry.mapped());
+    EndTeardown(std::move(teardown), holder);
 }
 
 void NodeMapPublisher::Close() {
@@ -99,13 +99,40 @@ void NodeMapPublisher::Close() {
     if (std::exchange(closed_, true))
         return;
     LogTrace(*this, BrowserTrace::PublisherDestroyed);
-    StopPolling();
-    const auto published = std::exchange(published_, {});
-    StopServer(holder);
+    Teardown teardown;
+    for (auto& [name, publication] : std::exchange(published_, {}))
+        teardown.publications.push_back(std::move(publication));
+    StopServer(teardown);
     StopHttpServer();
-    holder = {};
-    for (const auto& [name, publication] : published)
+    EndTeardown(std::move(teardown), holder);
+}
+
+void NodeMapPublisher::EndTeardown(Teardown teardown, LockHolder& holder) {
+    if (servingThread_ == GetCurrentThreadId()) {
+        // The poller and the threads that the teardown waits for may be waiting for the locks that the request holds.
+        std::ranges::move(teardown.connections, std::back_inserter(deferred_.connections));
+        std::ranges::move(teardown.publications, std::back_inserter(deferred_.publications));
+        deferred_.applicationHooks |= teardown.applicationHooks;
+        holder.unlock();
+        return;
+    }
+    // Under the lock, since a start of polling adds every node map that is published at the time.
+    for (const Publication& publication : teardown.publications) {
+        if (poller_.Remove(publication.proxy->NodeMap()) == 0)
+            poller_.Stop();
+    }
+    holder.unlock();
+    teardown.connections.clear();
+    if (teardown.applicationHooks)
+        UnhookApplication();
+    for (const Publication& publication : teardown.publications)
         EndPublication(publication);
+}
+
+/// Called by a request once it has left the lock.
+void NodeMapPublisher::EndDeferredTeardown() {
+    LockHolder holder(lock_);
+    EndTeardown(std::exchange(deferred_, {}), holder);
 }
 
 /// No request can reach the publication any more. This waits for the threads that still may.

@@ -25,7 +25,9 @@ class VDGeniCamDeviceSystem;
 /// the other. The lock guards everything but the poller, and is held for the whole of a request. Locks nest in this
 /// order: the role lock, this one, the poller's, a digitizer's lock 0, a node map's. So nobody calls with lock 0 held,
 /// except for `ServerValue` and `IsPolling`. Nothing that takes this lock is waited for under it: connections,
-/// application hooks, reporters and snapshot tasks are taken out first, and ended outside.
+/// application hooks, reporters and snapshot tasks are taken out first, and ended outside. A request keeps the lock
+/// while the application's feature hooks run, so what a close from one of them takes out is ended once the request has
+/// left the lock.
 class NodeMapPublisher : public CLogProvider, public std::enable_shared_from_this<NodeMapPublisher> {
 public:
     /// Throws unless the browser program, whose path is given from the tools folder on, is installed.
@@ -68,19 +70,31 @@ private:
         HostId mailbox = 0;
     };
 
+    /// What a teardown takes out under the lock, to be ended after it: the connections and the application's hooks,
+    /// whose hook threads may be waiting for the lock, and the publications, whose tasks may.
+    struct Teardown {
+        std::vector<std::shared_ptr<ClientConnection>> connections;
+        bool applicationHooks = false;
+        std::vector<Publication> publications;
+    };
+
     // Publishing.
     void AddPublication(NodeMapProxy::Source source);
+    /// Leaves the lock, and ends the teardown then; inside a request, which holds the lock still, once it has left.
+    void EndTeardown(Teardown teardown, LockHolder& holder);
+    void EndDeferredTeardown();
+    void UnhookApplication();
     static void EndPublication(const Publication& publication);
     std::shared_ptr<NodeMapProxy> FindProxy(const std::string& name) const;
     void NotifyClients(MessageTag tag, const std::string& name) const;
     static std::string NameList(const std::vector<std::string>& names);
 
     // The server role and the clients.
+    /// Leaves the lock when it fails.
     void StartServer(LockHolder& holder);
     void TakeServerRole();
-    /// Leaves the lock when the server was started.
-    void StopServer(LockHolder& holder);
-    void DropClientsAndHooks(LockHolder& holder);
+    void StopServer(Teardown& teardown);
+    void DropClientsAndHooks(Teardown& teardown);
     void StartHttpServer();
     void StopHttpServer();
     std::shared_ptr<ClientConnection> CreateClientConnection(std::int64_t clientId);
@@ -128,4 +142,6 @@ private:
     Connections connectedClients_; ///< Those that have not said hello yet.
     Connections activeClients_;
     GenICamPollingNodes poller_;
+    std::atomic<DWORD> servingThread_ = 0; ///< The thread whose request holds the lock, if any.
+    Teardown deferred_;                    ///< Left by teardowns inside that request.
 };

@@ -3,12 +3,16 @@
 #include "driver/frameworkuser/genicam/featurebrowser/nodemappublisher.h"
 
 #include "driver/frameworkuser/genicam/featurebrowser/browsertrace.h"
+#include "foundation/scopeguard.h"
 #include "foundation/textconversion.h"
 
 void NodeMapPublisher::OnClientMessage(HostId event) {
-    // Declared before the holder, so that it is destroyed outside the lock.
+    // Declared before the holder, so that they end outside the lock.
     std::shared_ptr<ClientConnection> replaced;
+    const ScopeGuard endDeferred([this] { EndDeferredTeardown(); });
     LockHolder holder(lock_);
+    servingThread_ = GetCurrentThreadId();
+    const ScopeGuard served([this] { servingThread_ = 0; });
     if (activeClients_.empty() && connectedClients_.empty())
         return;
 
@@ -55,6 +59,7 @@ void NodeMapPublisher::ServeSnapshot(const Request& request, LockHolder& holder)
         holder.unlock();
         state = snapshot.get();
         holder.lock();
+        servingThread_ = GetCurrentThreadId();
     } else {
         state = GetNodeMapState(request.body);
     }

@@ -58,7 +58,9 @@ void NodeMapPublisher::StartServer(LockHolder& holder) try {
     CheckHostError(true);
     serverStarted_ = true;
 } catch (...) {
-    DropClientsAndHooks(holder);
+    Teardown teardown;
+    DropClientsAndHooks(teardown);
+    EndTeardown(std::move(teardown), holder);
     throw;
 }
 
@@ -87,21 +89,25 @@ void NodeMapPublisher::TakeServerRole() {
     }
 }
 
-void NodeMapPublisher::StopServer(LockHolder& holder) {
+void NodeMapPublisher::StopServer(Teardown& teardown) {
     if (!std::exchange(serverStarted_, false))
         return;
     LogTrace(*this, BrowserTrace::ServerStopped);
-    DropClientsAndHooks(holder);
+    DropClientsAndHooks(teardown);
+    // Before the hooks are removed: a close inside a request would otherwise return with the server still marked.
     HostAppControl(V_DEFAULT, V_FEATURE_BROWSER_SERVER, kServerStopped);
 }
 
-/// Unhooking waits for a hook that may be waiting for the lock, so the lock is left first.
-void NodeMapPublisher::DropClientsAndHooks(LockHolder& holder) {
-    {
-        const Connections active = std::exchange(activeClients_, {});
-        const Connections connected = std::exchange(connectedClients_, {});
-        holder.unlock();
+/// Unhooking waits for a hook that may be waiting for the lock, so that is left to the end of the teardown.
+void NodeMapPublisher::DropClientsAndHooks(Teardown& teardown) {
+    for (Connections* clients : {&activeClients_, &connectedClients_}) {
+        for (auto& [id, client] : std::exchange(*clients, {}))
+            teardown.connections.push_back(std::move(client));
     }
+    teardown.applicationHooks = true;
+}
+
+void NodeMapPublisher::UnhookApplication() {
     HostAppHookFunction(V_DEFAULT, V_CLIENT_CONNECTED + V_UNHOOK, ClientConnectedHook, this);
     HostAppHookFunction(V_DEFAULT, V_CLIENT_DISCONNECTED + V_UNHOOK, ClientDisconnectedHook, this);
 }
