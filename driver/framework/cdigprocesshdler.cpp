@@ -49,6 +49,7 @@ CError CDigProcessHdler::Start(std::span<const Buffer> buffers, std::int64_t ope
     if (closed_) {
         return CError(errors::InvalidDigitizerId);
     }
+    AbortOutstanding(thread);
     std::lock_guard guard(hookLock_);
     // An asynchronous sequence that ended by itself still has its grabs and its hooks.
     if (const CError error = ReleaseRun(thread); error.HasError()) {
@@ -109,9 +110,29 @@ void CDigProcessHdler::RefreshThreadContexts(VDDriverThreadContext& thread) {
 }
 
 void CDigProcessHdler::AbortQueued(VDDriverThreadContext& thread) {
-    std::lock_guard guard(hookLock_);
+    ThreadContexts busy;
+    {
+        std::lock_guard guard(hookLock_);
+        busy = CancelQueued(thread);
+    }
+    AwaitThreadContexts(busy, thread);
+}
+
+void CDigProcessHdler::AbortOutstanding(VDDriverThreadContext& thread) {
+    ThreadContexts busy;
+    {
+        std::lock_guard guard(hookLock_);
+        if (!HasOutstandingGrabs() || aborted_) {
+            return;
+        }
+        busy = CancelQueued(thread);
+    }
+    AwaitThreadContexts(busy, thread);
+}
+
+CDigProcessHdler::ThreadContexts CDigProcessHdler::CancelQueued(VDDriverThreadContext& thread) {
     if (ring_.empty()) {
-        return;
+        return {};
     }
     RefreshThreadContexts(thread);
     Trace(TraceCode::Abort);
@@ -120,17 +141,25 @@ void CDigProcessHdler::AbortQueued(VDDriverThreadContext& thread) {
                                   error, thread);
     aborted_ = true;
     system_.ProcessHandlerNotify265();
-    for (const std::uint64_t context : threadContexts_) {
-        KernelRequest::ContextInquire(system_.DeviceHeader(), context, V_THREAD_WAIT, error, thread);
-    }
+    // Before the hook threads' contexts are awaited, since that happens outside the hook lock, when a new run may
+    // already own the trigger.
     if (triggered_) {
         SetTriggerState(V_ENABLE, thread);
+    }
+    return threadContexts_;
+}
+
+void CDigProcessHdler::AwaitThreadContexts(const ThreadContexts& contexts, VDDriverThreadContext& thread) {
+    CError error;
+    for (const std::uint64_t context : contexts) {
+        KernelRequest::ContextInquire(system_.DeviceHeader(), context, V_THREAD_WAIT, error, thread);
     }
 }
 
 CError CDigProcessHdler::Stop(VDDriverThreadContext& thread) {
     digitizer_.OnLastGrabQueued();
     StopWorker();
+    AbortOutstanding(thread);
     std::lock_guard guard(hookLock_);
     CError error = std::exchange(runError_, {});
     error.Merge(ReleaseRun(thread));
@@ -322,11 +351,9 @@ CError CDigProcessHdler::ReleaseRun(VDDriverThreadContext& thread) {
     if (ring_.empty()) {
         return {};
     }
+    // AbortOutstanding has cancelled them; their events may still come.
     if (HasOutstandingGrabs()) {
         lateEvents_ = true;
-        if (!aborted_) {
-            AbortQueued(thread);
-        }
     }
     const CError error = ReleaseGrabs(thread);
     UnregisterBufferHooks();

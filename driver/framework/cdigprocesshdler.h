@@ -68,7 +68,8 @@ public:
     CError Start(std::span<const Buffer> buffers, std::int64_t operation, std::int64_t operationFlag,
                  std::int64_t count, VDDriverThreadContext& thread);
     CError Arm(VDDriverThreadContext& thread, bool restart = false);
-    /// Cancels the queued grabs. Each still yields an event.
+    /// Cancels the queued grabs. Each still yields an event. It then waits for the hook threads' contexts to finish
+    /// their own queued work, so the caller must not hold the hook lock.
     void AbortQueued(VDDriverThreadContext& thread);
     /// Gives the grabs back to the kernel driver, unhooks the buffers and releases whoever waits. Also returns the
     /// error that cut the run short, if one did.
@@ -101,6 +102,9 @@ private:
         RegisterHooks = 217,
     };
 
+    /// Kernel contexts of the hook threads.
+    using ThreadContexts = std::vector<std::uint64_t>;
+
     struct Slot : Buffer {
         std::uint64_t grabState = 0; ///< The kernel driver's tag of the grab that belongs to the buffer; 0 for none.
         bool awaitsEvent = false;
@@ -110,6 +114,12 @@ private:
         ::Trace(TraceSwitch::Digitizers, *this, static_cast<std::uint32_t>(code), first, second, third);
     }
     std::int64_t Inquire(std::int64_t type, std::int64_t fallback, VDDriverThreadContext& thread) const;
+
+    // Cancelling. CancelQueued runs under the hook lock, and returns the contexts that AwaitThreadContexts then waits
+    // for, once the lock has been left.
+    void AbortOutstanding(VDDriverThreadContext& thread);
+    ThreadContexts CancelQueued(VDDriverThreadContext& thread);
+    void AwaitThreadContexts(const ThreadContexts& contexts, VDDriverThreadContext& thread);
 
     // Starting and stopping, under the hook lock.
     void Configure(std::int64_t operation, std::int64_t operationFlag, std::int64_t count,
@@ -138,7 +148,8 @@ private:
     void ProcessStepOnThread(std::uint64_t grabState, std::size_t index, VDDriverThreadContext& thread);
     bool BeginStep(std::size_t index, VDDriverThreadContext& thread);
     void EndStep(std::size_t index, CError error, VDDriverThreadContext& thread);
-    void CompleteFrame(std::size_t index, VDDriverThreadContext& thread);
+    /// Returns the contexts to await when it has cancelled the rest of the run.
+    ThreadContexts CompleteFrame(std::size_t index, VDDriverThreadContext& thread);
     bool HasOutstandingGrabs() const { return grabbed_ + otherEvents_ < queued_; }
     void FailRun(const CError& error);
     void FinishRun();
@@ -166,7 +177,7 @@ private:
     mutable CriticalSection hookLock_;
     std::vector<Slot> ring_; ///< Empty from a stop to the next start.
     std::deque<CGrabBufInfo> pending_;
-    std::vector<std::uint64_t> threadContexts_; ///< The kernel contexts on which hook threads have queued grabs.
+    ThreadContexts threadContexts_; ///< The kernel contexts on which hook threads have queued grabs.
     std::size_t nextIndex_ = 0;
     std::uint64_t processId_ = 0;
     std::int64_t operation_ = 0;

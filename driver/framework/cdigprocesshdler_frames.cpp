@@ -49,13 +49,15 @@ void CDigProcessHdler::OnBufferHook(std::int64_t hookKind, HostId event, bool se
     // No command is there to report what goes wrong on this thread: the run keeps the error instead.
     VDDriverThreadContext& thread = *context;
     thread.ClearError();
+    ThreadContexts busy;
     if (!RequeueFrame(index, thread)) {
-        CompleteFrame(index, thread);
+        busy = CompleteFrame(index, thread);
     }
-    thread.ClearError();
 
     const bool ended = !running_;
     guard.unlock();
+    AwaitThreadContexts(busy, thread);
+    thread.ClearError();
     if (ended) {
         JoinStoppedWorker();
     }
@@ -170,13 +172,13 @@ void CDigProcessHdler::EndStep(std::size_t index, CError error, VDDriverThreadCo
     }
 }
 
-void CDigProcessHdler::CompleteFrame(std::size_t index, VDDriverThreadContext& thread) {
+CDigProcessHdler::ThreadContexts CDigProcessHdler::CompleteFrame(std::size_t index, VDDriverThreadContext& thread) {
     if (HasOutstandingGrabs()) {
         // The grabs that are left belong to the next trigger, which nobody waits for.
         if (triggered_ && !aborted_ && (grabbed_ + otherEvents_) % period_ == 0) {
-            AbortQueued(thread);
+            return CancelQueued(thread);
         }
-        return;
+        return {};
     }
     if (triggered_) {
         Trace(TraceCode::Complete, {Tag("INDX"), index}, {Tag("FLAG"), RequestedCount()});
@@ -189,6 +191,7 @@ void CDigProcessHdler::CompleteFrame(std::size_t index, VDDriverThreadContext& t
     } else {
         FinishRun();
     }
+    return {};
 }
 
 /// Lets the run drain; the stop that follows returns the error.

@@ -138,6 +138,7 @@ bool CDigProcessHdler::AbortStalledRun(std::int64_t grabbedBefore, std::int64_t 
     if (!processGuard) {
         return false;
     }
+    ThreadContexts busy;
     {
         std::lock_guard guard(hookLock_);
         if (!running_ || grabbed_ != grabbedBefore) {
@@ -147,8 +148,9 @@ bool CDigProcessHdler::AbortStalledRun(std::int64_t grabbedBefore, std::int64_t 
         firstPassBeforeStall_ = firstPass_;
         abortInProgress_ = true;
         thread.ClearError();
-        AbortQueued(thread);
+        busy = CancelQueued(thread);
     }
+    AwaitThreadContexts(busy, thread);
     system_.DigitizerAbortGrab(digitizer_.GetProperty01(), thread);
     const std::array events{workerStopEvent_.get(), periodEvent_.get()};
     WaitForMultipleObjects(events.size(), events.data(), FALSE, ToWaitTime(timeoutMs));
@@ -213,7 +215,10 @@ void CDigProcessHdler::Restart(VDDriverThreadContext& thread) {
     if (error.HasError() || thread.HasError()) {
         error.SetError(ErrorId(thread.ErrorCode(), thread.Error().subCodes[0]));
         FailRun(error);
-        AbortQueued(thread);
+        const ThreadContexts busy = CancelQueued(thread);
+        guard.unlock();
+        AwaitThreadContexts(busy, thread);
+        guard.lock();
         FinishRun();
     }
 }

@@ -8,6 +8,9 @@
 
 /// Owns objects that the host refers to by their address, and so can tell whether such an address is one of them. Any
 /// thread may call it.
+///
+/// An object found with Share stays alive for its finder even when another thread takes it in the meantime, so a
+/// command that waits may go on reading it; and while it lives, no new object can be given its address.
 template <typename T>
 class OwnedObjects {
 public:
@@ -25,8 +28,16 @@ public:
         return entry != objects_.end() ? entry->second.get() : nullptr;
     }
 
-    /// Hands the object to the caller; null when another thread has taken it first.
-    std::unique_ptr<T> Take(const void* address) {
+    /// The object at that address, shared with the caller, or null.
+    std::shared_ptr<T> Share(const void* address) const {
+        std::lock_guard guard(lock_);
+        const auto entry = objects_.find(address);
+        return entry != objects_.end() ? entry->second : nullptr;
+    }
+
+    /// Hands the object to the caller; null when another thread has taken it first. It is deleted when the last of
+    /// those that share it lets it go.
+    std::shared_ptr<T> Take(const void* address) {
         std::lock_guard guard(lock_);
         auto entry = objects_.extract(address);
         return entry ? std::move(entry.mapped()) : nullptr;
@@ -34,5 +45,5 @@ public:
 
 private:
     mutable CriticalSection lock_;
-    std::map<const void*, std::unique_ptr<T>> objects_;
+    std::map<const void*, std::shared_ptr<T>> objects_;
 };

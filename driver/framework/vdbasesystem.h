@@ -224,11 +224,14 @@ private:
 
     VDVyxThreadContext* CreateThreadObject(std::int64_t systemNumber, VDDriverThreadContext& thread);
     std::int64_t RegisterWithHost(VDVyxThreadContext& object);
-    VDVyxThreadContext* FindThreadObject(std::int64_t objectId, VDDriverThreadContext& thread);
+    /// Shared, so that the object stays readable for the caller when another thread frees it meanwhile.
+    std::shared_ptr<VDVyxThreadContext> FindThreadObject(std::int64_t objectId, VDDriverThreadContext& thread);
     void ControlThreadObject(VDVyxThreadContext& object, std::int64_t type, std::int64_t value,
                              VDDriverThreadContext& thread);
     std::int64_t InquireThreadObject(VDVyxThreadContext& object, std::int64_t type, VDDriverThreadContext& thread);
     std::int64_t WaitForThreadObject(std::int64_t objectId, std::int64_t timeoutMs, VDDriverThreadContext& thread);
+    /// The kernel context's time-out, set as a thread control would set it.
+    void SetKernelTimeout(VDVyxThreadContext& object, std::int64_t timeoutMs, VDDriverThreadContext& thread);
 
     std::int64_t CreateEventObject(std::int64_t initFlag, VDDriverThreadContext& thread);
     CEventInfo* FindEventObject(std::int64_t objectId, VDDriverThreadContext& thread);

@@ -99,7 +99,7 @@ CEventInfo* VDBaseSystem::FindEventObject(std::int64_t objectId, VDDriverThreadC
 }
 
 void VDBaseSystem::FreeEventObject(std::int64_t objectId, VDDriverThreadContext& thread) {
-    if (const std::unique_ptr<CEventInfo> event = eventObjects_.Take(FindEventObject(objectId, thread))) {
+    if (const std::shared_ptr<CEventInfo> event = eventObjects_.Take(FindEventObject(objectId, thread))) {
         FreeKernelEvent(deviceHeader_, *event, thread);
         HostEventFree(objectId);
     }

@@ -124,13 +124,14 @@ std::int64_t VDBaseSystem::RegisterWithHost(VDVyxThreadContext& object) {
     return object.hostThreadId;
 }
 
-VDVyxThreadContext* VDBaseSystem::FindThreadObject(std::int64_t objectId, VDDriverThreadContext& thread) {
+std::shared_ptr<VDVyxThreadContext> VDBaseSystem::FindThreadObject(std::int64_t objectId,
+                                                                   VDDriverThreadContext& thread) {
     const void* record = thread.CurrentThreadObject();
     if (IsRealObjectId(objectId)) {
         record = nullptr;
         HostGenericInquire(objectId, V_DRIVER_RECORD, &record);
     }
-    VDVyxThreadContext* object = threadObjects_.Find(record);
+    std::shared_ptr<VDVyxThreadContext> object = threadObjects_.Share(record);
     if (object == nullptr) {
         thread.SetError(errors::InvalidThreadId);
     }
@@ -140,14 +141,14 @@ VDVyxThreadContext* VDBaseSystem::FindThreadObject(std::int64_t objectId, VDDriv
 std::int64_t VDBaseSystem::ThreadFree(std::int64_t objectId, VDDriverThreadContext& thread) {
     if (IsEventId(objectId)) {
         FreeEventObject(objectId, thread);
-    } else if (VDVyxThreadContext* object = FindThreadObject(objectId, thread)) {
+    } else if (const auto object = FindThreadObject(objectId, thread)) {
         FreeThreadObject(*object, thread);
     }
     return kSuccess;
 }
 
 void VDBaseSystem::FreeThreadObject(VDVyxThreadContext& object, VDDriverThreadContext& thread) {
-    const std::unique_ptr<VDVyxThreadContext> owned = threadObjects_.Take(&object);
+    const std::shared_ptr<VDVyxThreadContext> owned = threadObjects_.Take(&object);
     if (!owned) {
         return;
     }
@@ -176,7 +177,7 @@ std::int64_t VDBaseSystem::ThreadControl(std::int64_t objectId, std::int64_t typ
         } else {
             thread.SetError(errors::InvalidControlValue);
         }
-    } else if (VDVyxThreadContext* object = FindThreadObject(objectId, thread)) {
+    } else if (const auto object = FindThreadObject(objectId, thread)) {
         ControlThreadObject(*object, type, number, thread);
     }
     return kSuccess;
@@ -218,7 +219,7 @@ std::int64_t VDBaseSystem::ThreadInquire(std::int64_t objectId, std::int64_t typ
     std::int64_t answer = 0;
     if (IsEventId(objectId)) {
         answer = InquireEventObject(objectId, type, thread);
-    } else if (VDVyxThreadContext* object = FindThreadObject(objectId, thread)) {
+    } else if (const auto object = FindThreadObject(objectId, thread)) {
         answer = InquireThreadObject(*object, type, thread);
     }
     StoreResult(result, answer);
@@ -273,12 +274,13 @@ std::int64_t VDBaseSystem::ThreadWait(std::int64_t objectId, std::int64_t waitWo
 
 std::int64_t VDBaseSystem::WaitForThreadObject(std::int64_t objectId, std::int64_t timeoutMs,
                                                VDDriverThreadContext& thread) {
-    VDVyxThreadContext* object = FindThreadObject(objectId, thread);
-    if (object == nullptr) {
+    // Another thread may free the object while this one waits. Sharing it keeps it readable until the wait is over.
+    const std::shared_ptr<VDVyxThreadContext> object = FindThreadObject(objectId, thread);
+    if (!object) {
         return V_NOT_SIGNALED;
     }
     if (timeoutMs != 0) {
-        ThreadControl(objectId, V_TIMEOUT, TypedValue::FromInt64(timeoutMs), thread);
+        SetKernelTimeout(*object, timeoutMs, thread);
     }
 
     // The kernel driver reports a time-out as an error. That one is only a result; an earlier error must survive it.
@@ -295,8 +297,15 @@ std::int64_t VDBaseSystem::WaitForThreadObject(std::int64_t objectId, std::int64
     }
     thread.RestoreError(std::move(earlier));
 
-    if (timeoutMs != 0) {
-        ThreadControl(objectId, V_TIMEOUT, TypedValue::FromInt64(TimeoutMs(*object)), thread);
+    // A freed object has no kernel context left to restore, and the id may name another object by now.
+    if (timeoutMs != 0 && threadObjects_.Find(object.get()) != nullptr) {
+        SetKernelTimeout(*object, TimeoutMs(*object), thread);
     }
     return state;
+}
+
+void VDBaseSystem::SetKernelTimeout(VDVyxThreadContext& object, std::int64_t timeoutMs, VDDriverThreadContext& thread) {
+    if (!thread.IsCheckOnly()) {
+        ControlThreadObject(object, V_TIMEOUT, timeoutMs, thread);
+    }
 }

@@ -177,6 +177,24 @@ TEST_F(Module, KeepsNoHandleOfAFreedSystemOrOfItsThreads) {
     EXPECT_LT(test::CountHandles(), handles) << "this thread's context goes with the driver";
 }
 
+TEST_F(Module, KeepsNoHandleOfASystemMadeOnOneThreadAndFreedOnAnother) {
+    const auto round = [] {
+        VYX_ID system = V_NULL;
+        std::jthread([&] { system = VsysAlloc(V_DEFAULT, V_SYSTEM_TARVIK_HD, V_DEV0, V_DEFAULT); }).join();
+        std::jthread([&] { VsysFree(system); }).join();
+    };
+    // The first round loads what stays, such as the keys that the system's own libraries keep open.
+    round();
+    const int events = test::CountEvents();
+    const int otherHandles = test::CountHandles() - events;
+    for (int i = 0; i < 10; ++i) {
+        round();
+    }
+    EXPECT_EQ(test::CountHandles() - test::CountEvents(), otherHandles);
+    // Each ended thread that kept its context would keep its event.
+    EXPECT_LE(test::CountEvents(), events + test::CountOwnModules());
+}
+
 using ModuleDeathTest = Module;
 
 TEST_F(ModuleDeathTest, LetsTheProcessEndWithASystemStillAllocated) {

@@ -222,6 +222,37 @@ TEST_F(ThreadObjects, FreeingASharedObjectGivesEveryThreadItsOwnBack) {
     EXPECT_EQ(VthrInquire(system_, V_TIMEOUT), 222);
 }
 
+TEST_F(ThreadObjects, AWaitOutlastsAFreeOfItsObjectAndThenTouchesNoObject) {
+    sim::SetClock(sim::Clock::Stepped);
+    const VyxDigitizer digitizer = AllocDigitizer(system_);
+    const VyxBuffer buffer = AllocGrabBuffer(system_, 64, 64);
+    VyxThreadObject object = AllocThread();
+    VthrControl(object, V_THREAD_SELECT, V_DEFAULT);
+    const std::uint64_t waited = CurrentContext();
+    VdigControl(digitizer, V_GRAB_MODE, V_ASYNCHRONOUS);
+    VdigGrab(digitizer, buffer);
+    ASSERT_TRUE(NoError());
+
+    test::Latch ready(1), cleared(1);
+    const std::jthread freer([&] {
+        CurrentContext();
+        ready.count_down();
+        cleared.wait();
+        ASSERT_TRUE(sim::WaitForRequests(IOCTL_CONTEXT_INQUIRE, 1));
+        object.Reset();
+        EXPECT_EQ(sim::StepFrames(0), 1);
+    });
+    ready.wait();
+    sim::ClearRequestLog();
+    cleared.count_down();
+    EXPECT_EQ(VthrWait(system_, V_THREAD_WAIT + 3000), V_SIGNALED);
+    EXPECT_TRUE(NoError());
+    // The time-out of the freed object's context is not put back, least of all on this thread's own object.
+    EXPECT_THAT(
+        sim::Requests<ContextControlRecord>(),
+        ElementsAre(AllOf(Field(&ContextControlRecord::contextId, waited), Field(&ContextControlRecord::value, 3000))));
+}
+
 TEST_F(ThreadObjects, AFreedDefaultObjectIsMadeAgain) {
     const std::uint64_t first = CurrentContext();
     const int contexts = Contexts();

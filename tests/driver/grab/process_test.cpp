@@ -190,6 +190,33 @@ TEST_F(Process, AStopCancelsTheQueuedGrabs) {
     EXPECT_THAT(TakeFrames(), ElementsAreArray(FramesInRingOrder(2, 3)));
 }
 
+TEST_F(Process, AStopThatAwaitsAGrabOfTheCallbackHoldsNoHookThreadMeanwhile) {
+    OpenRing(3);
+    const VyxDigitizer stalled = AllocDigitizer(system_, WriteDcf().c_str(), V_DEV1);
+    VdigControl(stalled, V_GRAB_MODE, V_ASYNCHRONOUS);
+    const VYX_ID target = NewBuffer();
+    sim::SetStalled(1, true);
+    onFrame_ = [&](Frame frame) {
+        if (frame.number == 0) {
+            // The grab is queued on the hook thread's own context, whose wait outlasts the test.
+            VthrControl(system_, V_TIMEOUT, 10 * kPatienceMs);
+            VdigGrab(stalled, target);
+            EXPECT_TRUE(NoError());
+        }
+    };
+    Run(V_START);
+    ASSERT_TRUE(WaitForFrames(2));
+    auto stop = std::async(std::launch::async, [&] {
+        Run(V_STOP);
+        EXPECT_TRUE(NoError());
+    });
+    // While the stop waits for that grab, the hook thread reports the cancelled grabs, and so ends the run.
+    EXPECT_TRUE(WaitUntilEnded());
+    EXPECT_EQ(stop.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    sim::SetStalled(1, false);
+    EXPECT_EQ(stop.wait_for(sim::kPatience), std::future_status::ready);
+}
+
 TEST_F(Process, AStopThatWaitsLetsTheQueuedGrabsFinish) {
     OpenRing(3, 1, sim::Clock::RealTime);
     Run(V_START);
