@@ -123,6 +123,8 @@ void FrameCopy::TransferField(HostId field, std::int64_t firstLine) const {
 }
 
 /// The scaler packs its lines more tightly than the grab buffer does, so the frame is read through a view of its own.
+/// The view keeps the scaler's pitch: at the copy's width, the lines of an image scaled wider than the window would
+/// shear.
 void FrameCopy::CopyAtStagedPitch() const {
     const auto inquire = [this](std::int64_t type) { return HostBufferInquire(grabBuffer_, type, nullptr); };
     const std::int64_t bytesPerPixel = BytesPerPixel(properties_.surfaces.pixelCode);

@@ -97,6 +97,8 @@ bool VDHwSpecSystem::AimScalerPath(ScalerBlock& block, CHwSpecDigProperties& pro
     if (IsInVideoMemory(block.buffer)) {
         const std::optional<std::uint64_t> offset = LockInBoardWindow(block.buffer.hostBufferId);
         ScaledTransfer& scaled = block.transfer.scaled;
+        // The scaler writes this surface itself, so in its layout: in that of the scaler's own buffer, which may
+        // differ, the frame would arrive garbled.
         scaled.destination.pixelLayout = layout;
         scaled.destination.SetMemoryKind(MemoryKind::Board);
         scaled.destinationAddress = offset.value_or(0);

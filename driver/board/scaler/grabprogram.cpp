@@ -115,7 +115,8 @@ void GrabProgram::ProgramScalerPath() {
     scaled.firstFieldAddress = surfaces.firstFieldAddress;
     scaled.secondFieldAddress = surfaces.secondFieldAddress;
 
-    // A single field has half the lines of the window.
+    // A single field has half the lines of the window. The lines of a buffer that takes one field are field lines, so
+    // the count is halved before it is held to the buffer: halved after, it would fill half the buffer.
     const auto input = [](const Axis& axis, std::int64_t divisor) {
         const std::int64_t size = (axis.windowOffset == 0 ? axis.window : axis.image) / divisor;
         return axis.scale == 1.0 ? std::min(size, axis.buffer) : size;
@@ -150,15 +151,23 @@ StagedFrame::Extent GrabProgram::StageAxis(const Axis& axis, std::int64_t diviso
                                            std::uint32_t& output) const {
     // An internal grab buffer is no larger than the image, so it cannot take an enlarged one.
     const double scale = properties_.interpolatingFilter ? std::min(axis.scale, 1.0) : 1.0;
-    StagedFrame::Extent extent{properties_.interpolatingFilter && axis.scale != 1.0,
-                               ScaleLength(axis.windowOffset, scale) / divisor, output};
+    const StagedFrame::Extent extent{properties_.interpolatingFilter && axis.scale != 1.0,
+                                     ScaleLength(axis.windowOffset, scale) / divisor,
+                                     std::max<std::int64_t>(ScaleLength(axis.window, scale) / divisor, 1)};
 
-    // The scaler always starts at the image's corner. For the copy to cut a window out of the result, or to scale it,
-    // the whole image has to pass.
-    if (axis.windowOffset != 0 || HostScales() || axis.scale > 1.0) {
+    if (axis.windowOffset != 0) {
+        // The scaler starts at the image's corner, so the whole image passes for the copy to cut the window out: held
+        // to the buffer the window's far end would be lost, and reduced to the window's scaled size the whole image
+        // would be squeezed into it.
         input = axis.image / divisor;
         output = std::max<std::int64_t>(ScaleLength(axis.image, scale) / divisor, 1);
-        extent.size = std::max<std::int64_t>(ScaleLength(axis.window, scale) / divisor, 1);
+    } else if (HostScales()) {
+        // The host scales the whole window, which may be wider than the buffer, out of an unscaled one; the window's
+        // scaled size would leave the host only its first part.
+        input = output = std::max<std::int64_t>(axis.window / divisor, 1);
+    } else if (axis.scale > 1.0) {
+        // An enlarged window would overrun the internal grab buffer, so it passes at its own size.
+        output = input;
     }
     return extent;
 }
@@ -176,7 +185,10 @@ StagedFrame GrabProgram::StageFrame() {
     if (!UsesScaler())
         return frame;
 
+    // The scaler now writes into the internal grab buffers, which hold the grab's own layout; the copy converts from
+    // there.
     ScaledTransfer& scaled = block_.transfer.scaled;
+    scaled.destination.pixelLayout = properties_.pixelLayout;
     frame.x = StageAxis(x_, 1, scaled.source.width, scaled.destination.width);
     frame.y = StageAxis(y_, properties_.GrabsOneField() ? 2 : 1, scaled.source.height, scaled.destination.height);
     if (scaled.scaleHorizontally && x_.buffer != x_.image)

@@ -49,15 +49,24 @@ Picture Deinterlace(Picture frame, const GrabSetup& program) {
     return frame;
 }
 
-/// An axis that is not scaled goes whole into an internal grab buffer, out of which the module takes its window.
-Picture RunScaler(Picture picture, const ScaledTransfer& scaled, bool toInternalBuffer) {
+/// The scaler reads the programmed source size from the picture's corner and writes the programmed destination size,
+/// wherever it writes. An axis that it does not scale passes as far as both sizes allow.
+Picture RunScaler(Picture picture, const ScaledTransfer& scaled) {
     Size input = SizeOf(scaled.source.width, scaled.source.height);
     Size output = SizeOf(scaled.destination.width, scaled.destination.height);
     if (!scaled.scaleHorizontally)
-        input.width = output.width = toInternalBuffer ? picture.size.width : std::min(input.width, output.width);
+        input.width = output.width = std::min(input.width, output.width);
     if (!scaled.scaleVertically)
-        input.height = output.height = toInternalBuffer ? picture.size.height : std::min(input.height, output.height);
+        input.height = output.height = std::min(input.height, output.height);
     return Scale(Crop(picture, input), output, scaled);
+}
+
+/// The scaler's output at an address, in the destination's pitch and layout.
+bool WriteScaled(const MemoryAccess& memory, std::uint64_t address, const Picture& picture,
+                 const ScaledTransfer& scaled) {
+    const ScalerRegion& region = scaled.destination;
+    const Picture output = RunScaler(picture, scaled);
+    return WriteSurface(memory, MakeSurface(address, region.pitch, region.pixelLayout, output.size), output);
 }
 
 bool WriteFields(const MemoryAccess& memory, const Surface& buffer, const Picture& frame, const GrabSetup& program,
@@ -96,9 +105,7 @@ bool WriteInternalBuffer(const Picture& frame, const GrabSetup& program, const G
         return WriteFields(memory, buffer, frame, program, transfer.index);
     if (!block.throughScaler)
         return WriteSurface(memory, buffer, Deinterlace(frame, program));
-
-    const Picture scaled = RunScaler(Deinterlace(frame, program), block.scaled, true);
-    return WriteSurface(memory, MakeSurface(address, block.scaled.destination.pitch, layout, scaled.size), scaled);
+    return WriteScaled(memory, address, Deinterlace(frame, program), block.scaled);
 }
 
 bool WriteDestination(int board, const Picture& frame, const GrabSetup& program) {
@@ -106,12 +113,8 @@ bool WriteDestination(int board, const Picture& frame, const GrabSetup& program)
     const TransferBlock& block = program.scaler.transfer;
     const std::uint64_t address = PhysicalAddress(board, block.plain.destinationKind, block.plain.destinationAddress);
     const Picture picture = Deinterlace(frame, program);
-    if (block.throughScaler) {
-        const ScalerRegion& region = block.scaled.destination;
-        const Picture scaled = RunScaler(picture, block.scaled, false);
-        return WriteSurface(MemoryAccess(), MakeSurface(address, region.pitch, region.pixelLayout, scaled.size),
-                            scaled);
-    }
+    if (block.throughScaler)
+        return WriteScaled(MemoryAccess(), address, picture, block.scaled);
 
     // The programmed size is rounded up to whole bursts; the window and the buffer mask the rest.
     const Size size =
@@ -163,8 +166,7 @@ bool CopyScaled(int board, const BufferCopyRecord& record) {
     const Surface destination = MakeSurface(PhysicalAddress(board, to.Kind(), scaled.destinationAddress), to.pitch,
                                             to.pixelLayout, SizeOf(to.width, to.height));
     const auto picture = ReadSurface(memory, source.MovedBy(from.offsetX, from.offsetY));
-    return picture &&
-           WriteSurface(memory, destination.MovedBy(to.offsetX, to.offsetY), RunScaler(*picture, scaled, false));
+    return picture && WriteSurface(memory, destination.MovedBy(to.offsetX, to.offsetY), RunScaler(*picture, scaled));
 }
 
 } // namespace sim

@@ -113,6 +113,16 @@ TEST_F(GrabPixels, TheHostScalesWhenAnInterpolationModeIsChosen) {
     ASSERT_TRUE(SetWindow(20, 40, 120, 80));
     EXPECT_TRUE(GrabShows(60, 40, Part(20, 40, 2, 2)));
     EXPECT_FALSE(LastScalerBlock().transfer.throughScaler);
+
+    // Where the sizes send the frame through the scaler, the whole window passes it for the host to scale.
+    ReplaceBoard({.parameters = SystemParameterBlock{.firstPlacement = 1}});
+    ASSERT_TRUE(OpenSmall());
+    ASSERT_TRUE(Set(V_GRAB_SCALE_INTERPOLATION_MODE, V_NEAREST_NEIGHBOR));
+    ASSERT_TRUE(Set(V_GRAB_SCALE, 0.5));
+    ASSERT_TRUE(SetWindow(0, 0, 120, 80));
+    nextFrame_ = 0;
+    EXPECT_TRUE(GrabShows(60, 40, Part(0, 0, 2, 2)));
+    EXPECT_TRUE(LastScalerBlock().transfer.throughScaler);
 }
 
 TEST_F(GrabPixels, TheGaussianFilterWeighsSixPixelsEachWay) {
