@@ -60,9 +60,9 @@ TEST_F(BufferRecord, TakesEachFieldFromItsWordOfTheHostDescriptor) {
     std::array<std::int64_t, 40> words{};
     words[4] = 40, words[5] = 6, words[6] = 2, words[7] = 8, words[8] = 0x5EED, words[9] = 48, words[11] = V_SIGNED;
     words[12] = 0x1200, words[13] = V_IMAGE | V_MONO8, words[14] = 1;
-    std::iota(&words[16], &words[23], 16);
-    std::iota(&words[30], &words[34], 30);
-    std::iota(&words[36], &words[40], 36);
+    std::iota(words.begin() + 16, words.begin() + 23, 16);
+    std::iota(words.begin() + 30, words.begin() + 34, 30);
+    std::iota(words.begin() + 36, words.end(), 36);
     const UniqueHostBuffer buffer(HostBufferAlloc(V_DEFAULT_HOST, 1, 64, 16, 8, V_IMAGE, nullptr));
     sim::OverrideHostInquire(buffer.Get(), V_BUFFER_DESCRIPTOR, [&](void* result) {
         const void* const address = words.data();
