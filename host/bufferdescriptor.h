@@ -29,8 +29,8 @@ struct HostBufferDescriptor {
     std::int64_t sizeY = 0;
     std::int64_t bands = 0;
     std::int64_t bits = 0;
-    std::int64_t pitch = 0; ///< In pixels.
-    std::int64_t pitchBytes = 0;
+    std::int64_t pitchBytes = 0; ///< Answers V_PITCH_BYTE.
+    std::int64_t pitch = 0;      ///< In pixels; answers V_PITCH.
     std::uint64_t reserved10 = 0;
     std::int64_t sign = 0; ///< V_UNSIGNED, V_SIGNED or V_FLOAT.
     std::int64_t attributes = 0;
@@ -43,7 +43,8 @@ struct HostBufferDescriptor {
     std::uint64_t reserved34[2] = {};
     BandAddresses physicalAddresses = {};
 };
-static_assert(offsetof(HostBufferDescriptor, sizeX) == 4 * 8 && offsetof(HostBufferDescriptor, pitch) == 8 * 8);
+static_assert(offsetof(HostBufferDescriptor, sizeX) == 4 * 8 && offsetof(HostBufferDescriptor, pitchBytes) == 8 * 8);
+static_assert(offsetof(HostBufferDescriptor, pitch) == 9 * 8);
 static_assert(offsetof(HostBufferDescriptor, sign) == 11 * 8 && offsetof(HostBufferDescriptor, flags) == 14 * 8);
 static_assert(offsetof(HostBufferDescriptor, placement) == 16 * 8);
 static_assert(offsetof(HostBufferDescriptor, hostAddresses) == 30 * 8);
@@ -62,8 +63,8 @@ struct BufferDescriptor {
     std::int64_t attributes = 0;
     std::int64_t extendedAttributes = 0;
     BufferPlacement placement;
-    std::int64_t pitch = 0; ///< In pixels.
-    std::int64_t pitchBytes = 0;
+    std::int64_t pitchBytes = 0; ///< The host descriptor's word 8, as it stands.
+    std::int64_t pitch = 0;      ///< In pixels.
     BandAddresses hostAddresses = {};
     std::uint64_t alignedAddress = 0;
     BandAddresses physicalAddresses = {};
@@ -91,7 +92,8 @@ struct BufferDescriptor {
     std::uint64_t reserved384 = 0;
 };
 static_assert(sizeof(BufferDescriptor) == 392 && offsetof(BufferDescriptor, extendedAttributes) == 64);
-static_assert(offsetof(BufferDescriptor, pitch) == 128 && offsetof(BufferDescriptor, hostAddresses) == 144);
+static_assert(offsetof(BufferDescriptor, pitchBytes) == 128 && offsetof(BufferDescriptor, pitch) == 136);
+static_assert(offsetof(BufferDescriptor, hostAddresses) == 144);
 static_assert(offsetof(BufferDescriptor, physicalAddresses) == 184 && offsetof(BufferDescriptor, number) == 256);
 static_assert(offsetof(BufferDescriptor, word288) == 288 && offsetof(BufferDescriptor, hostBufferId) == 336);
 static_assert(offsetof(BufferDescriptor, destinationNumber) == 312 && offsetof(BufferDescriptor, processIndex) == 376);

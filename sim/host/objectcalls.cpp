@@ -47,6 +47,11 @@ void HostGenericControl(HostId object, std::int64_t type, std::int64_t value) {
 }
 
 std::int64_t HostObjectInquire(HostId object, std::int64_t type, void* result) {
+    // A host writes an object's type through the address without looking at it first.
+    if (type == V_OBJECT_TYPE && result == nullptr) {
+        Fail(V_ERROR_INVALID_PARAMETER, L"The object's type needs an address to be written to.");
+        return 0;
+    }
     return Inquire<Object>(object, type, result);
 }
 

@@ -131,4 +131,22 @@ TEST_F(Host, FreesAnObjectThatTheModuleCannotTakeIntoUse) {
     EXPECT_TRUE(AllocSystem());
 }
 
+TEST_F(Host, WritesABuffersPitchesToTheirWordsAndAnObjectsTypeOnlyThroughAnAddress) {
+    const VyxSystem system(VsysAlloc(V_DEFAULT, V_SYSTEM_HOST, V_DEV0, V_DEFAULT));
+    const VyxBuffer buffer = AllocImage(system, 100, 10);
+    const auto* words =
+        reinterpret_cast<const std::int64_t*>(HostBufferInquire(buffer.Get(), V_BUFFER_DESCRIPTOR, nullptr));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words[8], HostBufferInquire(buffer.Get(), V_PITCH_BYTE, nullptr));
+    EXPECT_EQ(words[9], HostBufferInquire(buffer.Get(), V_PITCH, nullptr));
+    EXPECT_EQ(words[8], words[9] * 4);
+
+    std::int64_t type = 0;
+    EXPECT_EQ(HostObjectInquire(buffer.Get(), V_OBJECT_TYPE, &type),
+              HostObjectInquire(buffer.Get(), V_OBJECT_KIND, nullptr));
+    EXPECT_NE(type, 0);
+    EXPECT_EQ(HostObjectInquire(buffer.Get(), V_OBJECT_TYPE, nullptr), 0);
+    EXPECT_TRUE(FailedWith(V_ERROR_INVALID_PARAMETER));
+}
+
 } // namespace

@@ -132,6 +132,7 @@ void GrabProgram::ProgramScalerPath() {
     scaled.source.pitch = x_.image;
     scaled.source.width = input(x_, 1);
     scaled.source.height = input(y_, lineDivisor);
+    // In pixels, as on the internal path and in a copy: the byte pitch word before it would spread the lines apart.
     scaled.destination.pitch = block_.buffer.pitch;
     scaled.destination.width = output(x_, 1);
     scaled.destination.height = output(y_, lineDivisor);

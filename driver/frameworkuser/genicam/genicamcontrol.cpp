@@ -56,7 +56,7 @@ GenICamControl::ObjectNames GenICamControl::BuildSystemName(HostId object) {
     if (object == 0) {
         return names;
     }
-    const std::int64_t type = HostObjectInquire(object, V_OBJECT_TYPE, nullptr);
+    const std::int64_t type = InquireHostObjectType(object);
     names.ownName = WStringToUtf8(InquireHostWString(object, V_OBJECT_NAME));
     const HostObjectClassInfo* objectClass = FindHostObjectClass(type);
     if (objectClass == nullptr) {

@@ -5,6 +5,7 @@
 #include "driver/frameworkuser/genicam/featureerrors.h"
 #include "driver/frameworkuser/genicam/genicamcontrol.h"
 #include "driver/frameworkuser/genicam/genicamvyxtransportlayer.h"
+#include "driver/frameworkuser/genicam/hosttext.h"
 #include "foundation/textconversion.h"
 #include "genapi/cnodemapfactory.h"
 #include "host/constants.h"
@@ -49,7 +50,7 @@ void VDGeniCamDeviceSystem::CreateNodeMaps(HostId object) {
 
 void VDGeniCamDeviceSystem::CreateNodeMap(const EmbeddedXmlResource& resource, HostId object) {
     const NodeMapResourceInfo info = ParseNodeMapResourceName(resource.name);
-    if (!Describes(info, HostObjectInquire(object, V_OBJECT_TYPE, nullptr))) {
+    if (!Describes(info, InquireHostObjectType(object))) {
         return;
     }
     const std::int64_t deviceNumber =

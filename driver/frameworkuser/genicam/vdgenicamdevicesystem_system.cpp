@@ -58,7 +58,7 @@ std::int64_t VDGeniCamDeviceSystem::SystemControl(std::int64_t type, TypedValue 
 }
 
 void VDGeniCamDeviceSystem::ReleaseHostObject(HostId object) {
-    switch (object != 0 ? HostObjectInquire(object, V_OBJECT_TYPE, nullptr) : 0) {
+    switch (object != 0 ? InquireHostObjectType(object) : 0) {
     case V_SYSTEM:
         return EraseControl(object, kSystemNodeMap);
     case V_DIGITIZER:

@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cstring>
+#include <numeric>
+
 #include "driver/kernel/bufferrecords.h"
 #include "sim/common/patch.h"
 #include "tests/driver/framework/baresystem.h"
@@ -49,6 +53,40 @@ TEST_F(BufferRecord, IsSizedByItsFormat) {
     EXPECT_EQ(record.descriptor.byteSize, 614400);
     EXPECT_EQ(record.descriptor.maximumValue, 32767);
     EXPECT_EQ(record.descriptor.hostAddresses[1], 0u);
+}
+
+TEST_F(BufferRecord, TakesEachFieldFromItsWordOfTheHostDescriptor) {
+    // Laid out by word number, as a host writes it, so that no field name of ours can hide a word out of place.
+    std::array<std::int64_t, 40> words{};
+    words[4] = 40, words[5] = 6, words[6] = 2, words[7] = 8, words[8] = 0x5EED, words[9] = 48, words[11] = V_SIGNED;
+    words[12] = 0x1200, words[13] = V_IMAGE | V_MONO8, words[14] = 1;
+    std::iota(words.begin() + 16, words.begin() + 23, 16);
+    std::iota(words.begin() + 30, words.begin() + 34, 30);
+    std::iota(words.begin() + 36, words.end(), 36);
+    const UniqueHostBuffer buffer(HostBufferAlloc(V_DEFAULT_HOST, 1, 64, 16, 8, V_IMAGE, nullptr));
+    sim::OverrideHostInquire(buffer.Get(), V_BUFFER_DESCRIPTOR, [&](void* result) {
+        const void* const address = words.data();
+        std::memcpy(result, &address, sizeof address);
+        return AddressValue(address);
+    });
+
+    VDBufferInfo record(nullptr);
+    ASSERT_TRUE(record.LoadFromHost(buffer.Get()));
+    const BufferDescriptor& loaded = record.descriptor;
+    EXPECT_THAT(std::tuple(loaded.sizeX, loaded.sizeY, loaded.bands, loaded.bits, loaded.significantBits, loaded.type),
+                FieldsAre(40, 6, 2, 8, 8, 8 | V_SIGNED));
+    EXPECT_THAT(std::tuple(loaded.attributes, loaded.extendedAttributes, loaded.pitchBytes, loaded.pitch),
+                FieldsAre(0x1200, V_IMAGE | V_MONO8, 0x5EED, 48));
+    const BufferPlacement& at = loaded.placement;
+    EXPECT_THAT(std::tuple(at.parentOffsetX, at.parentOffsetY, at.parentOffsetBand, at.rootOffsetX, at.rootOffsetY,
+                           at.rootOffsetBand, at.word5038),
+                FieldsAre(16, 17, 18, 19, 20, 21, 22));
+    EXPECT_THAT(loaded.hostAddresses, ElementsAre(30, 31, 0, 0));
+    EXPECT_THAT(loaded.physicalAddresses, ElementsAre(36, 37, 0, 0));
+    EXPECT_EQ(loaded.maximumValue, 127);
+    EXPECT_EQ(loaded.byteSize, 48 * 2 * 6);
+    EXPECT_TRUE(record.hostAddressed);
+    sim::OverrideHostInquire(buffer.Get(), V_BUFFER_DESCRIPTOR, {});
 }
 
 TEST_F(BufferRecord, TakesTheBitsPerPixelOfItsColourFormat) {

@@ -6,6 +6,7 @@
 #include "driver/frameworkuser/genicam/featurebrowser/browsertrace.h"
 #include "driver/frameworkuser/genicam/featurebrowser/jsonoutput.h"
 #include "driver/frameworkuser/genicam/genicamcontrol.h"
+#include "driver/frameworkuser/genicam/hosttext.h"
 #include "driver/frameworkuser/genicam/vdgenicamdevicesystem.h"
 #include "foundation/environment.h"
 #include "foundation/errors.h"
@@ -38,7 +39,7 @@ void NodeMapPublisher::PublishDevice(GenICamControl& control) {
     Publish({.name = control.BuildDeviceKey(),
              .userName = control.GetDeviceUserName(),
              .description = control.GetNodeMapDescription(),
-             .objectType = describesObject ? HostObjectInquire(control.HostObjectId(), V_OBJECT_TYPE, nullptr) : 0,
+             .objectType = describesObject ? InquireHostObjectType(control.HostObjectId()) : 0,
              .nodeMap = {control.NodeMap(), control.Digitizer()},
              .hookController = control.HookController()});
 }
