@@ -33,5 +33,9 @@ int SessionAwareMessageBox(const wchar_t* text, const wchar_t* caption, unsigned
 
 void FatalMemoryError(const wchar_t* text) {
     SessionAwareMessageBox(text, L"Fatal memory error.", MB_OK);
-    std::exit(EXIT_FAILURE);
+    // Ended at once: a teardown of the module's objects would run while the other threads still use them, and run out
+    // of memory in turn.
+    TerminateProcess(GetCurrentProcess(), EXIT_FAILURE);
+    // A process cannot outlive its own termination, but the compiler does not know that.
+    std::abort();
 }

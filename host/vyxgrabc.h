@@ -46,19 +46,18 @@ struct VGCErrorCallbacks {
 };
 static_assert(sizeof(VGCErrorCallbacks) == 72);
 
-/// The digitizer's own operations. Each returns the operation's result, or 0 when it did nothing. With a null thread an
-/// operation runs in the context of the calling thread.
+/// The digitizer's own operations. Each returns the operation's result, or 0 when it did nothing. Only the two controls
+/// name a thread, and with a null thread they run in the context of the calling thread, as the others always do.
 struct VGCCallbacks {
     std::uint32_t size = sizeof(VGCCallbacks);
     std::uint32_t version = 1;
-    std::int64_t (*validateGrabBuffer)(VGCDigitizer, HostId buffer, std::int64_t grabMode, VGCThread,
-                                       void* userData) = nullptr;
+    std::int64_t (*validateGrabBuffer)(VGCDigitizer, HostId buffer, std::int64_t grabMode, void* userData) = nullptr;
     std::int64_t (*control)(VGCDigitizer, std::int64_t type, std::int64_t value, VGCThread, void* userData) = nullptr;
     std::int64_t (*controlDouble)(VGCDigitizer, std::int64_t type, double value, VGCThread, void* userData) = nullptr;
-    std::int64_t (*grab)(VGCDigitizer, HostId buffer, std::int64_t grabMode, VGCThread, void* userData) = nullptr;
-    std::int64_t (*grabWait)(VGCDigitizer, std::int64_t waitFlag, VGCThread, void* userData) = nullptr;
-    std::int64_t (*stopContinuousGrab)(VGCDigitizer, VGCThread, void* userData) = nullptr;
-    std::int64_t (*inquire)(VGCDigitizer, std::int64_t type, void* result, VGCThread, void* userData) = nullptr;
+    std::int64_t (*grab)(VGCDigitizer, HostId buffer, std::int64_t grabMode, void* userData) = nullptr;
+    std::int64_t (*grabWait)(VGCDigitizer, std::int64_t waitFlag, void* userData) = nullptr;
+    std::int64_t (*stopContinuousGrab)(VGCDigitizer, void* userData) = nullptr;
+    std::int64_t (*inquire)(VGCDigitizer, std::int64_t type, void* result, void* userData) = nullptr;
     void* userData = nullptr;
     VGCErrorCallbacks errors;
 };

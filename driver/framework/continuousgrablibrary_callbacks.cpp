@@ -87,7 +87,8 @@ VGCErrorCallbacks ContinuousGrabLibrary::ErrorCallbacks() {
             .getError = GetError};
 }
 
-/// Runs `operation(system, digitizer, thread)` on behalf of the library, which no exception may reach.
+/// Runs `operation(system, digitizer, thread)` on behalf of the library, which no exception may reach. Without a thread
+/// of the library's choosing it runs in the calling thread's context.
 template <typename Operation>
 std::int64_t ContinuousGrabLibrary::CallBack(void* bridge, VGCThread thread, Operation operation) {
     auto& self = *static_cast<ContinuousGrabLibrary*>(bridge);
@@ -108,8 +109,8 @@ std::int64_t ContinuousGrabLibrary::CallBack(void* bridge, VGCThread thread, Ope
 
 VGCCallbacks ContinuousGrabLibrary::Callbacks() {
     VGCCallbacks callbacks{.userData = this, .errors = ErrorCallbacks()};
-    callbacks.validateGrabBuffer = [](VGCDigitizer, HostId buffer, std::int64_t mode, VGCThread caller, void* bridge) {
-        return CallBack(bridge, caller, [&](auto& system, auto digitizer, auto& thread) {
+    callbacks.validateGrabBuffer = [](VGCDigitizer, HostId buffer, std::int64_t mode, void* bridge) {
+        return CallBack(bridge, nullptr, [&](auto& system, auto digitizer, auto& thread) {
             const std::int64_t number = BufferNumberOf(buffer);
             return number != 0 ? system.ValidateGrabBuffer(digitizer, number, mode, thread) : 0;
         });
@@ -124,24 +125,24 @@ VGCCallbacks ContinuousGrabLibrary::Callbacks() {
             return system.DigitizerControl(digitizer, type, TypedValue::FromDouble(value), thread);
         });
     };
-    callbacks.grab = [](VGCDigitizer, HostId buffer, std::int64_t mode, VGCThread caller, void* bridge) {
-        return CallBack(bridge, caller, [&](auto& system, auto digitizer, auto& thread) {
+    callbacks.grab = [](VGCDigitizer, HostId buffer, std::int64_t mode, void* bridge) {
+        return CallBack(bridge, nullptr, [&](auto& system, auto digitizer, auto& thread) {
             const std::int64_t number = BufferNumberOf(buffer);
             return number != 0 ? system.DigitizerGrab(digitizer, number, mode, thread) : 0;
         });
     };
-    callbacks.grabWait = [](VGCDigitizer, std::int64_t waitFlag, VGCThread caller, void* bridge) {
-        return CallBack(bridge, caller, [&](auto& system, auto digitizer, auto& thread) {
+    callbacks.grabWait = [](VGCDigitizer, std::int64_t waitFlag, void* bridge) {
+        return CallBack(bridge, nullptr, [&](auto& system, auto digitizer, auto& thread) {
             return system.DigitizerGrabWait(digitizer, waitFlag, thread);
         });
     };
-    callbacks.stopContinuousGrab = [](VGCDigitizer, VGCThread caller, void* bridge) {
-        return CallBack(bridge, caller, [](auto& system, auto digitizer, auto& thread) {
+    callbacks.stopContinuousGrab = [](VGCDigitizer, void* bridge) {
+        return CallBack(bridge, nullptr, [](auto& system, auto digitizer, auto& thread) {
             return system.DigitizerStopContinuousGrab(digitizer, thread);
         });
     };
-    callbacks.inquire = [](VGCDigitizer, std::int64_t type, void* result, VGCThread caller, void* bridge) {
-        return CallBack(bridge, caller, [&](auto& system, auto digitizer, auto& thread) {
+    callbacks.inquire = [](VGCDigitizer, std::int64_t type, void* result, void* bridge) {
+        return CallBack(bridge, nullptr, [&](auto& system, auto digitizer, auto& thread) {
             return system.DigitizerInquire(digitizer, type, result, thread);
         });
     };

@@ -74,7 +74,9 @@ TEST(ElementTableDeathTest, ATableThatCannotGrowEndsTheProcess) {
     const auto exhaust = [] {
         const sim::ScopedRedirect box(
             "MessageBoxW", +[](HWND, const wchar_t* text, const wchar_t* caption, UINT) {
-                return std::fprintf(stderr, "%s %s", WStringToAnsi(caption).c_str(), WStringToAnsi(text).c_str());
+                // The process ends without flushing.
+                std::fprintf(stderr, "%s %s", WStringToAnsi(caption).c_str(), WStringToAnsi(text).c_str());
+                return std::fflush(stderr);
             });
         DisplayTable<Front*> table;
         table.reserve(std::size_t{1} << 58);

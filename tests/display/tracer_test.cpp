@@ -1,4 +1,5 @@
 #include "display/vyxdx/head/displaytracer.h"
+#include "sim/board/control.h"
 #include "sim/common/patch.h"
 #include "tests/display/displayfixture.h"
 #include "utillib/vyxtracer/crecursivelock.h"
@@ -152,6 +153,7 @@ protected:
         loads_.clear();
         boxes_.clear();
         substitute_.clear();
+        whileShown_ = nullptr;
     }
 
     static HMODULE WINAPI Load(const wchar_t* name) {
@@ -164,12 +166,16 @@ protected:
 
     static int WINAPI Show(HWND, const wchar_t* text, const wchar_t* caption, UINT) {
         boxes_.push_back(std::wstring(caption) + L": " + text);
+        if (whileShown_)
+            whileShown_();
         return IDOK;
     }
 
     static inline std::vector<std::wstring> loads_;
     static inline std::vector<std::wstring> boxes_;
     static inline std::wstring substitute_;
+    /// What happens while a message waits for the user.
+    static inline std::function<void()> whileShown_;
     sim::ScopedRedirect<decltype(Load)> load_{"LoadLibraryW", Load};
     sim::ScopedRedirect<decltype(Show)> show_{"MessageBoxW", Show};
     ScopedEnvironment path64_{L"VYX_PATH64", nullptr};
@@ -187,6 +193,20 @@ TEST_F(HostLibraryWrapper, NeverLoadsFromTheRootOfTheDrive) {
     EXPECT_EQ(CVyxWrapper().GetApplication(), 0);
     EXPECT_FALSE(CVyxWrapper().IsLoaded());
     EXPECT_THAT(loads_, ElementsAre(L"vyx.dll", L"vyx.dll"));
+    EXPECT_THAT(boxes_, ElementsAre(L"VYX Error: Could not load VYX.DLL. Error = 126"));
+}
+
+TEST_F(HostLibraryWrapper, LetsOtherThreadsTraceWhileItShowsALoadFailure) {
+    StartHostTrace(0x100);
+    bool switchedMeanwhile = false;
+    // Outlives the message, so that a switch held up by it can still end afterwards.
+    std::future<void> other;
+    whileShown_ = [&] {
+        other = std::async(std::launch::async, StopHostTrace);
+        switchedMeanwhile = other.wait_for(sim::kPatience) == std::future_status::ready;
+    };
+    HostTraceEvent({"file.cpp", 0x1A, 0x100, 0x45});
+    EXPECT_TRUE(switchedMeanwhile);
     EXPECT_THAT(boxes_, ElementsAre(L"VYX Error: Could not load VYX.DLL. Error = 126"));
 }
 

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <wtsapi32.h>
 
+#include <thread>
+
 namespace {
 
 using testing::ElementsAre;
@@ -34,15 +36,30 @@ TEST(Table, GrowsInStepsAndKeepsItsContents) {
     EXPECT_EQ(table.Capacity(), 4) << "releasing the storage restores the first grow step";
 }
 
+/// Shows a message box on the error output, where a death test can read it. The process may end without flushing.
+int WINAPI PrintMessageBox(HWND, const wchar_t* text, const wchar_t* caption, UINT) {
+    std::fprintf(stderr, "%s %s", WStringToAnsi(caption).c_str(), WStringToAnsi(text).c_str());
+    return std::fflush(stderr);
+}
+
 TEST(TableDeathTest, EndsTheProcessWhenMemoryRunsOut) {
     const auto exhaust = [] {
-        const sim::ScopedRedirect box(
-            "MessageBoxW", +[](HWND, const wchar_t* text, const wchar_t* caption, UINT) {
-                return std::fprintf(stderr, "%s %s", WStringToAnsi(caption).c_str(), WStringToAnsi(text).c_str());
-            });
+        const sim::ScopedRedirect box("MessageBoxW", PrintMessageBox);
         CTable1D<char>().SetSize(std::int64_t{1} << 60);
     };
     EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "Fatal memory error. Not enough heap memory to continue.");
+}
+
+TEST(TableDeathTest, EndsTheProcessFromAnyThreadWithoutTearingItDown) {
+    const auto exhaustOnAnotherThread = [] {
+        const sim::ScopedRedirect box("MessageBoxW", PrintMessageBox);
+        // The teardown would run while the other threads still use what it destroys.
+        std::atexit([] { std::fputs(" Torn down.", stderr); });
+        CTable1D<char> table;
+        std::thread([&table] { table.SetSize(std::int64_t{1} << 60); }).join();
+    };
+    EXPECT_EXIT(exhaustOnAnotherThread(), testing::ExitedWithCode(1),
+                testing::EndsWith("Fatal memory error. Not enough heap memory to continue."));
 }
 
 TEST(MessageBox, ReachesTheConsoleUserFromAService) {

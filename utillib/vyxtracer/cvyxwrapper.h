@@ -7,7 +7,8 @@
 /// The tracer's way into the host library, which it loads by name and whose version it checks. Without a usable library
 /// every call is dropped. The library and the application that may be allocated in it stay until the process ends.
 ///
-/// The tracer calls it under the trace lock; it has no lock of its own.
+/// The tracer makes it before it first takes the trace lock, since a load failure waits on a message box, and calls it
+/// under that lock afterwards; it has no lock of its own.
 class CVyxWrapper {
 public:
     static CVyxWrapper& Instance();

@@ -80,7 +80,7 @@ void SendValueEvent(const TraceEvent& event, TraceType type, const wchar_t* form
 
 void SwitchTrace(bool on, std::uint64_t categoryMask) {
     const std::lock_guard lock(traceLock);
-    hostTraceControl.categoryMask = categoryMask;
+    std::atomic_ref(hostTraceControl.categoryMask) = categoryMask;
     std::atomic_ref(hostTraceControl.connected) = on;
     std::atomic_ref(hostTraceControl.suspended) = false;
     std::atomic_ref(hostTraceControl.enabled) = on;
@@ -100,6 +100,10 @@ bool HostTraceBegin(const TraceEvent& event, TraceType type, bool& sendPayload) 
     sendPayload = false;
     if (!std::atomic_ref(hostTraceControl.connected))
         return false;
+    // The host library is loaded before the lock is taken: a load failure waits for the user to close its message, and
+    // every other thread's trace would wait with it.
+    if (event.category & std::atomic_ref(hostTraceControl.categoryMask).load(std::memory_order_relaxed))
+        CVyxWrapper::Instance();
 
     std::unique_lock lock(traceLock);
     if (hostTraceControl.connected && (event.category & hostTraceControl.categoryMask)) {

@@ -21,10 +21,10 @@ struct Digitizer {
     bool Failed(VGCThread thread) const { return driver.errors.getErrorCode(thread) != 0; }
 
     /// Returns false when no continuous grab was running.
-    bool Stop(VGCThread thread) {
+    bool Stop() {
         const bool wasGrabbing = grabbing.exchange(false);
         if (wasGrabbing) {
-            driver.stopContinuousGrab(this, thread, driver.userData);
+            driver.stopContinuousGrab(this, driver.userData);
         }
         return wasGrabbing;
     }
@@ -52,7 +52,7 @@ VGCResult VGCdigAlloc(HostId system, HostId digitizerId, const VGCCallbacks* cal
 
 VGCResult VGCdigFree(VGCDigitizer digitizer) {
     return With(digitizer, [](Digitizer& self) {
-        std::unique_ptr<Digitizer>(&self)->Stop(nullptr);
+        std::unique_ptr<Digitizer>(&self)->Stop();
         return VGCResult::Success;
     });
 }
@@ -60,7 +60,7 @@ VGCResult VGCdigFree(VGCDigitizer digitizer) {
 VGCResult VGCdigControl(VGCDigitizer digitizer, std::int64_t type, std::int64_t value, VGCThread thread) {
     return With(digitizer, [&](Digitizer& self) {
         if (type == V_GRAB_ABORT) {
-            self.Stop(thread);
+            self.Stop();
         }
         self.driver.control(digitizer, type, value, thread, self.driver.userData);
         return VGCResult::Success;
@@ -70,7 +70,7 @@ VGCResult VGCdigControl(VGCDigitizer digitizer, std::int64_t type, std::int64_t 
 VGCResult VGCdigControlDouble(VGCDigitizer digitizer, std::int64_t type, double value, VGCThread thread) {
     return With(digitizer, [&](Digitizer& self) {
         if (type == V_GRAB_ABORT) {
-            self.Stop(thread);
+            self.Stop();
         }
         self.driver.controlDouble(digitizer, type, value, thread, self.driver.userData);
         return VGCResult::Success;
@@ -84,32 +84,35 @@ VGCResult VGCdigGrabAbortEx(VGCDigitizer digitizer, double value, VGCThread thre
 VGCResult VGCdigGrabContinuous(VGCDigitizer digitizer, HostId buffer, VGCThread thread) {
     return With(digitizer, [&](Digitizer& self) {
         const VGCCallbacks& driver = self.driver;
-        const std::int64_t verdict =
-            driver.validateGrabBuffer(digitizer, buffer, kContinuousGrab, thread, driver.userData);
+        const std::int64_t verdict = driver.validateGrabBuffer(digitizer, buffer, kContinuousGrab, driver.userData);
         if (verdict == 0 || verdict == kRefused || self.Failed(thread)) {
             return VGCResult::InvalidBuffer;
         }
-        self.Stop(thread);
-        driver.grab(digitizer, buffer, kContinuousGrab, thread, driver.userData);
+        self.Stop();
+        driver.grab(digitizer, buffer, kContinuousGrab, driver.userData);
         self.grabbing = !self.Failed(thread);
         return self.grabbing ? VGCResult::Success : VGCResult::Failed;
     });
 }
 
-VGCResult VGCdigHalt(VGCDigitizer digitizer, VGCThread thread) {
-    return With(digitizer, [&](Digitizer& self) { return self.Stop(thread) ? VGCResult::Success : VGCResult::Failed; });
+VGCResult VGCdigHalt(VGCDigitizer digitizer, VGCThread) {
+    return With(digitizer, [&](Digitizer& self) { return self.Stop() ? VGCResult::Success : VGCResult::Failed; });
 }
 
 VGCResult VGCdigInquire(VGCDigitizer digitizer, std::int64_t type, void* result, VGCThread thread) {
     if (result == nullptr) {
         return VGCResult::InvalidPointer;
     }
+    // An inquiry names no thread: its callback runs in the caller's.
+    if (thread != nullptr) {
+        return VGCResult::FirstInvalidParameter;
+    }
     if (type == V_CONTINUOUS_GRAB_SUPPORT) {
         *static_cast<std::int64_t*>(result) = V_YES;
         return VGCResult::Success;
     }
     return With(digitizer, [&](Digitizer& self) {
-        self.driver.inquire(digitizer, type, result, thread, self.driver.userData);
+        self.driver.inquire(digitizer, type, result, self.driver.userData);
         return VGCResult::Success;
     });
 }

@@ -381,12 +381,20 @@ TEST_F(DeviceSystem, EndsAContinuousGrabByItselfWhenItsTriggerLeadsBackToSoftwar
 }
 
 TEST_F(DeviceSystem, TurnsTheGrabLibrarysResultsIntoErrors) {
-    const std::pair<int, ErrorId> cases[] = {
-        {0, {}},         {1, {2845, 1}},  {3, {2845, 3}},  {4, {2847, 1}},  {13, {2847, 1}}, {14, {2846, 1}},
-        {15, {2846, 1}}, {16, {2847, 2}}, {17, {2846, 2}}, {18, {2846, 3}}, {-1, {2847, 2}},
+    // Each row covers the results from its first to its last.
+    const struct {
+        int first, last;
+        ErrorId error;
+    } cases[] = {
+        {0, 0, {}},          {1, 1, {2845, 1}},   {2, 2, {2845, 2}},   {3, 3, {2845, 3}},
+        {4, 13, {2847, 1}},  {14, 15, {2846, 1}}, {16, 16, {2847, 2}}, {17, 17, {2846, 2}},
+        {18, 18, {2846, 3}}, {19, 19, {2847, 2}}, {-1, -1, {2847, 2}},
     };
-    for (const auto& [result, error] : cases) {
-        EXPECT_EQ(ContinuousGrabLibrary::ErrorOf(static_cast<VGCResult>(result)).value_or(ErrorId{}), error) << result;
+    for (const auto& [first, last, error] : cases) {
+        for (int result = first; result <= last; ++result) {
+            EXPECT_EQ(ContinuousGrabLibrary::ErrorOf(static_cast<VGCResult>(result)).value_or(ErrorId{}), error)
+                << result;
+        }
     }
 }
 
