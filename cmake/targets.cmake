@@ -3,8 +3,11 @@
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Werror;-fpch-preprocess>")
 # GCC 12 finds overruns and overlaps that cannot happen in the inlined code of std::wstring.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds;-Wno-restrict;-Wno-stringop-overread;-Wno-stringop-overflow>")
-# Traces name their source files from the root of the tree, whichever folder the tree was built in.
-add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=>")
+# Traces name their source files from the root of the tree, whichever folder the tree was built in. ccache, which
+# lets checkouts share its results, hands the compiler paths from the build folder instead.
+cmake_path(RELATIVE_PATH PROJECT_SOURCE_DIR BASE_DIRECTORY ${PROJECT_BINARY_DIR} OUTPUT_VARIABLE sourceFromBuild)
+cmake_path(APPEND sourceFromBuild "")
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=;-fmacro-prefix-map=${sourceFromBuild}=>")
 include_directories(${PROJECT_SOURCE_DIR})
 
 # tarvik_add_precompiled_headers(<target> <header>...): headers that other targets reuse.
