@@ -84,7 +84,7 @@ public:
     bool IsLost() override;
     /// Asks the host to reset its device for the adapter, when the device needs that.
     DisplayStatus Restore() override;
-    /// Forgets the device; only an own device is released.
+    /// Releases the device, the object's own or the host's.
     DisplayStatus ReleaseDevice() override;
     /// Resets the device at the display's present size.
     DisplayStatus ResetDevice() override;
@@ -136,7 +136,8 @@ private:
     const std::shared_ptr<const VD3D9Base> base_ = VD3D9Base::Instance();
     D3DDISPLAYMODE displayMode_{};
     D3DDISPLAYMODEEX displayModeEx_{sizeof(D3DDISPLAYMODEEX), 0, 0, 0, D3DFMT_UNKNOWN, D3DSCANLINEORDERING_UNKNOWN};
-    /// One reference is held when the device is the object's own.
+    /// Holds one reference: the object's own device's, or the one that the host lent with its device. A valid object's
+    /// own device is left to the host.
     IDirect3DDevice9* device_ = nullptr;
     D3DCAPS9 caps_{};
     D3DPRESENT_PARAMETERS presentParameters_{};

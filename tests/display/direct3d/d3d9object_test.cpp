@@ -28,7 +28,8 @@ std::size_t TracedErrors(std::size_t first, HRESULT result) {
     });
 }
 
-/// A device that the host's first display lends, as the host of a board's display does.
+/// A device that the host's first display lends, as the host of a board's display does. Like any COM answer, each
+/// one carries a reference of its own.
 class LentDevice {
 public:
     LentDevice() {
@@ -41,7 +42,7 @@ public:
         const HostId display = sim::AddHostDisplay(0);
         EXPECT_EQ(display, V_FIRST_DISPLAY);
         sim::OverrideHostInquire(display, V_DISPLAY_D3D9_DEVICE, [this](void* result) {
-            *static_cast<IDirect3DDevice9**>(result) = device_.Get();
+            device_.CopyTo(static_cast<IDirect3DDevice9**>(result));
             return 0;
         });
     }
@@ -262,7 +263,8 @@ TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
     const LentDevice lent;
     const ULONG references = CountReferences(lent.Get());
     EXPECT_EQ(TryOpen(V_DEFAULT, &kOtherAdapter, false), CreationFailed);
-    // A borrower that fails with the device in hand leaves it to the host too.
+    // Whoever borrows the device gives back the reference that came with it: a borrower that fails with the device in
+    // hand, a valid one whose device is released, and a valid one that is destroyed.
     ComFault<&IDirect3DDevice9::GetRenderState>::Arm(lent.Get(), E_FAIL);
     EXPECT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), CreationFailed);
     display_.reset();
@@ -271,9 +273,13 @@ TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
     sim::RecordHostControls(true);
     ASSERT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), Ok);
     EXPECT_EQ(Object().GetDevice(), lent.Get());
-    // Whoever releases the device of a borrower only makes it forget the device.
     EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(Object().GetDevice(), nullptr);
     EXPECT_EQ(CountReferences(lent.Get()), references);
+    display_.reset();
+    EXPECT_EQ(CountReferences(lent.Get()), references);
+
+    ASSERT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), Ok);
     display_.reset();
     EXPECT_EQ(CountReferences(lent.Get()), references);
     EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
