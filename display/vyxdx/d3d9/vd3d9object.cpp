@@ -115,10 +115,13 @@ DisplayStatus VD3D9Object::ObtainDevice(const AdapterIdentity* identity) {
     if (ownDevice_) {
         status = ConstructionFailure(base_->CreateDevice(adapter_, &device_, presentParameters_));
     } else if (identity && identity->IsBoardAdapter()) {
-        // Only the host's display on the maker's adapters has a device to lend. It comes with a reference for us.
+        // Only the host's display on the maker's adapters has a device to lend, with a reference for the borrower.
         HostDisplayInquire(V_FIRST_DISPLAY + adapter_, V_DISPLAY_D3D9_DEVICE, &device_);
     }
     trace.Value(device_);
+    // A lent device need not have the interface that the base uses.
+    if (device_ && IsExtended())
+        device_->QueryInterface(IID_PPV_ARGS(deviceEx_.GetAddressOf()));
     return trace.Exit(status);
 }
 
@@ -128,10 +131,6 @@ void VD3D9Object::ReadDeviceCaps() {
         caps_ = {};
     if ((caps_.StretchRectFilterCaps & kPointFilterCaps) == kPointFilterCaps)
         stretchRectFilter_ = D3DTEXF_POINT;
-}
-
-IDirect3DDevice9Ex* VD3D9Object::GetDeviceEx() const {
-    return IsExtended() ? static_cast<IDirect3DDevice9Ex*>(device_) : nullptr;
 }
 
 DisplayStatus VD3D9Object::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
@@ -303,6 +302,7 @@ DisplayStatus VD3D9Object::Restore() {
 
 DisplayStatus VD3D9Object::ReleaseDevice() {
     TracedCall trace("VD3D9Object::ReleaseDevice", trace_category::kDevice);
+    deviceEx_.Reset();
     // An own device and a lent one alike: the host lends its device with a reference.
     const ULONG count = device_ ? device_->Release() : static_cast<ULONG>(kNoAdapter);
     trace.Value(count);

@@ -21,9 +21,10 @@ public:
     VD3D9Object(VDirectXObject* owner, std::int64_t adapterIndex, const AdapterIdentity* identity, bool ownDevice);
     ~VD3D9Object() override;
 
-    /// Null without a device. With the extended interface this is an `IDirect3DDevice9Ex`.
+    /// Null without a device.
     IDirect3DDevice9* GetDevice() const { return device_; }
-    IDirect3DDevice9Ex* GetDeviceEx() const;
+    /// The device's extended interface; null when the base or the device has none.
+    IDirect3DDevice9Ex* GetDeviceEx() const { return deviceEx_.Get(); }
     bool IsExtended() const { return base_->GetDirect3DEx() != nullptr; }
     const VD3D9Base& GetBase() const { return *base_; }
     UINT GetAdapter() const { return adapter_; }
@@ -139,6 +140,8 @@ private:
     /// Holds one reference: the object's own device's, or the one that the host lent with its device. A valid object's
     /// own device is left to the host.
     IDirect3DDevice9* device_ = nullptr;
+    /// Holds a reference of its own, which goes with the object or the device.
+    ComPtr<IDirect3DDevice9Ex> deviceEx_;
     D3DCAPS9 caps_{};
     D3DPRESENT_PARAMETERS presentParameters_{};
     D3DTEXTUREFILTERTYPE stretchRectFilter_ = D3DTEXF_NONE;
