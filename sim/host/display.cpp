@@ -49,8 +49,13 @@ Display::Display(std::uint64_t frameBufferAddress)
              {{V_FRAME_BUFFER_ADDRESS, frameBufferAddress}, {V_DISPLAY_CONTROL_8548, V_DISABLE}}) {}
 
 std::int64_t Display::Inquire(std::int64_t type, void* result) {
-    if (type == V_DISPLAY_D3D9_DEVICE)
-        return Answer(result, reinterpret_cast<std::intptr_t>(Device()));
+    if (type == V_DISPLAY_D3D9_DEVICE) {
+        // As COM has it, the device comes with a reference that the asker releases.
+        IDirect3DDevice9* device = Device();
+        if (device)
+            device->AddRef();
+        return Answer(result, reinterpret_cast<std::intptr_t>(device));
+    }
     return Object::Inquire(type, result);
 }
 

@@ -10,7 +10,8 @@
 namespace sim {
 
 /// The host's display on one adapter, a built-in object with the id V_FIRST_DISPLAY plus the adapter's index. Its
-/// Direct3D 9 device, which it lends to whoever asks, is made at the first question for it.
+/// Direct3D 9 device, which it lends to whoever asks, is made at the first question for it; each answer carries a
+/// reference of its own.
 class Display : public Object {
 public:
     explicit Display(std::uint64_t frameBufferAddress);

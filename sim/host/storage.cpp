@@ -40,8 +40,8 @@ public:
         if (physicalAddress_ == 0)
             return;
         std::memset(MapPhysical(physicalAddress_), 0, size);
-        IDirect3DDevice9* device = nullptr;
-        HostDisplayInquire(display, V_DISPLAY_D3D9_DEVICE, &device);
+        Microsoft::WRL::ComPtr<IDirect3DDevice9> device;
+        HostDisplayInquire(display, V_DISPLAY_D3D9_DEVICE, device.GetAddressOf());
         if (device)
             device->CreateOffscreenPlainSurface(1, 1, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, surface_.GetAddressOf(),
                                                 nullptr);

@@ -66,9 +66,10 @@ VD3D9Object::~VD3D9Object() {
     // The class is final, so these releases are its own ones.
     ReleaseAllSwapChains();
     composition_.reset();
-    if (!IsValid()) {
+    if (!IsValid() || !ownDevice_) {
+        // A valid borrower gives back the host's reference too, which would otherwise keep the host's device for ever.
         ReleaseDevice();
-    } else if (device_ && ownDevice_) {
+    } else if (device_) {
         // The host releases the device of a valid object itself.
         RequestOfHost(V_DISPLAY_DEVICE_RELEASE);
     }
@@ -110,13 +111,18 @@ void VD3D9Object::SetDefaultPresentParameters() {
 
 DisplayStatus VD3D9Object::ObtainDevice(const AdapterIdentity* identity) {
     TracedCall trace("VD3D9Object::ObtainDevice", trace_category::kDevice);
-    if (ownDevice_)
-        return trace.Exit(ConstructionFailure(base_->CreateDevice(adapter_, &device_, presentParameters_)));
-    // Only the host's display on the maker's adapters has a device to lend. It keeps its reference.
-    if (identity && identity->IsBoardAdapter())
+    DisplayStatus status = DisplayStatus::Ok;
+    if (ownDevice_) {
+        status = ConstructionFailure(base_->CreateDevice(adapter_, &device_, presentParameters_));
+    } else if (identity && identity->IsBoardAdapter()) {
+        // Only the host's display on the maker's adapters has a device to lend, with a reference for the borrower.
         HostDisplayInquire(V_FIRST_DISPLAY + adapter_, V_DISPLAY_D3D9_DEVICE, &device_);
+    }
     trace.Value(device_);
-    return trace.Exit(DisplayStatus::Ok);
+    // A lent device need not have the interface that the base uses.
+    if (device_ && IsExtended())
+        device_->QueryInterface(IID_PPV_ARGS(deviceEx_.GetAddressOf()));
+    return trace.Exit(status);
 }
 
 void VD3D9Object::ReadDeviceCaps() {
@@ -125,10 +131,6 @@ void VD3D9Object::ReadDeviceCaps() {
         caps_ = {};
     if ((caps_.StretchRectFilterCaps & kPointFilterCaps) == kPointFilterCaps)
         stretchRectFilter_ = D3DTEXF_POINT;
-}
-
-IDirect3DDevice9Ex* VD3D9Object::GetDeviceEx() const {
-    return IsExtended() ? static_cast<IDirect3DDevice9Ex*>(device_) : nullptr;
 }
 
 DisplayStatus VD3D9Object::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
@@ -300,8 +302,9 @@ DisplayStatus VD3D9Object::Restore() {
 
 DisplayStatus VD3D9Object::ReleaseDevice() {
     TracedCall trace("VD3D9Object::ReleaseDevice", trace_category::kDevice);
-    // A borrowed device stays with the host, which holds its references.
-    const ULONG count = device_ && ownDevice_ ? device_->Release() : static_cast<ULONG>(kNoAdapter);
+    deviceEx_.Reset();
+    // An own device and a lent one alike: the host lends its device with a reference.
+    const ULONG count = device_ ? device_->Release() : static_cast<ULONG>(kNoAdapter);
     trace.Value(count);
     device_ = nullptr;
     return trace.Exit(DisplayStatus::Ok);

@@ -21,9 +21,10 @@ public:
     VD3D9Object(VDirectXObject* owner, std::int64_t adapterIndex, const AdapterIdentity* identity, bool ownDevice);
     ~VD3D9Object() override;
 
-    /// Null without a device. With the extended interface this is an `IDirect3DDevice9Ex`.
+    /// Null without a device.
     IDirect3DDevice9* GetDevice() const { return device_; }
-    IDirect3DDevice9Ex* GetDeviceEx() const;
+    /// The device's extended interface; null when the base or the device has none.
+    IDirect3DDevice9Ex* GetDeviceEx() const { return deviceEx_.Get(); }
     bool IsExtended() const { return base_->GetDirect3DEx() != nullptr; }
     const VD3D9Base& GetBase() const { return *base_; }
     UINT GetAdapter() const { return adapter_; }
@@ -84,7 +85,7 @@ public:
     bool IsLost() override;
     /// Asks the host to reset its device for the adapter, when the device needs that.
     DisplayStatus Restore() override;
-    /// Forgets the device; only an own device is released.
+    /// Releases the device, the object's own or the host's.
     DisplayStatus ReleaseDevice() override;
     /// Resets the device at the display's present size.
     DisplayStatus ResetDevice() override;
@@ -136,8 +137,11 @@ private:
     const std::shared_ptr<const VD3D9Base> base_ = VD3D9Base::Instance();
     D3DDISPLAYMODE displayMode_{};
     D3DDISPLAYMODEEX displayModeEx_{sizeof(D3DDISPLAYMODEEX), 0, 0, 0, D3DFMT_UNKNOWN, D3DSCANLINEORDERING_UNKNOWN};
-    /// One reference is held when the device is the object's own.
+    /// Holds one reference: the object's own device's, or the one that the host lent with its device. A valid object's
+    /// own device is left to the host.
     IDirect3DDevice9* device_ = nullptr;
+    /// Holds a reference of its own, which goes with the object or the device.
+    ComPtr<IDirect3DDevice9Ex> deviceEx_;
     D3DCAPS9 caps_{};
     D3DPRESENT_PARAMETERS presentParameters_{};
     D3DTEXTUREFILTERTYPE stretchRectFilter_ = D3DTEXF_NONE;

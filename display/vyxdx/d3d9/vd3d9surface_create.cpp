@@ -19,6 +19,14 @@ constexpr DWORD MainUsage(D3DFORMAT format) {
     return IsPackedYuvFormat(format) ? 0 : D3DUSAGE_RENDERTARGET;
 }
 
+/// A slot stays lost until its resource is made, so that a restore that failed is tried again.
+DisplayStatus MarkMade(VD3D9ResourceSlot& slot, DisplayStatus status) {
+    if (Failed(status))
+        return DisplayStatus::Failed;
+    slot.lost = false;
+    return DisplayStatus::Ok;
+}
+
 } // namespace
 
 DisplayStatus VD3D9Surface::ConstructSurface(const SurfaceRequest& request) {
@@ -118,13 +126,17 @@ void VD3D9Surface::MarkSpareCopies(bool withoutMp) {
 
 DisplayStatus VD3D9Surface::CreateTextureIn(VD3D9ResourceSlot& slot, const Making& making) {
     TracedCall trace("VD3D9Surface::CreateTextureIn");
-    slot.lost = false;
     const DisplayStatus status = Device().CreateTexture(making.width, making.height, making.usage, making.format,
                                                         making.pool, slot.texture.ReleaseAndGetAddressOf());
     if (Failed(status))
         return trace.Exit(status);
     const HRESULT result = slot.texture->GetSurfaceLevel(0, slot.surface.ReleaseAndGetAddressOf());
-    return trace.Exit(trace.Failed(result) || !slot.surface ? DisplayStatus::Failed : DisplayStatus::Ok);
+    if (trace.Failed(result) || !slot.surface) {
+        // A texture without its surface would keep a restore from making both again.
+        slot.Release();
+        return trace.Exit(DisplayStatus::Failed);
+    }
+    return trace.Exit(MarkMade(slot, DisplayStatus::Ok));
 }
 
 DisplayStatus VD3D9Surface::CreateTextureAndSurface(const Making& making) {
@@ -133,26 +145,20 @@ DisplayStatus VD3D9Surface::CreateTextureAndSurface(const Making& making) {
         return CreateTextureIn(main, making);
     if (!main.useAsRenderTarget)
         return DisplayStatus::Ok;
-    main.lost = false;
-    const DisplayStatus status =
-        Device().CreateRenderTarget(making.width, making.height, making.format, main.surface.ReleaseAndGetAddressOf());
-    return Failed(status) ? DisplayStatus::Failed : DisplayStatus::Ok;
+    return MarkMade(main, Device().CreateRenderTarget(making.width, making.height, making.format,
+                                                      main.surface.ReleaseAndGetAddressOf()));
 }
 
 DisplayStatus VD3D9Surface::CreateOffscreenPlainSurface(const Making& making) {
     VD3D9ResourceSlot& main = slots_->main;
-    main.lost = false;
-    const DisplayStatus status = Device().CreateOffscreenPlainSurface(
-        making.width, making.height, making.format, making.pool, main.surface.ReleaseAndGetAddressOf(), nullptr);
-    return Failed(status) ? DisplayStatus::Failed : DisplayStatus::Ok;
+    return MarkMade(main, Device().CreateOffscreenPlainSurface(making.width, making.height, making.format, making.pool,
+                                                               main.surface.ReleaseAndGetAddressOf(), nullptr));
 }
 
 DisplayStatus VD3D9Surface::CreateSurfaceRT(const Making& making) {
     VD3D9ResourceSlot& renderTarget = slots_->renderTarget;
-    renderTarget.lost = false;
-    const DisplayStatus status = Device().CreateRenderTarget(making.width, making.height, making.format,
-                                                             renderTarget.surface.ReleaseAndGetAddressOf());
-    return Failed(status) ? DisplayStatus::Failed : DisplayStatus::Ok;
+    return MarkMade(renderTarget, Device().CreateRenderTarget(making.width, making.height, making.format,
+                                                              renderTarget.surface.ReleaseAndGetAddressOf()));
 }
 
 DisplayStatus VD3D9Surface::InitSurfaceInfo(SurfaceAttribute attribute) {

@@ -28,20 +28,21 @@ std::size_t TracedErrors(std::size_t first, HRESULT result) {
     });
 }
 
-/// A device that the host's first display lends, as the host of a board's display does.
+/// A device that the host's first display lends, as the host of a board's display does. Like any COM answer, each
+/// one carries a reference of its own.
 class LentDevice {
 public:
-    LentDevice() {
+    explicit LentDevice(const VD3D9Base& base = *VD3D9Base::Instance()) {
         D3DPRESENT_PARAMETERS parameters{};
         parameters.BackBufferWidth = parameters.BackBufferHeight = 16;
         parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
         parameters.SwapEffect = D3DSWAPEFFECT_COPY;
         parameters.Windowed = TRUE;
-        EXPECT_EQ(VD3D9Base::Instance()->CreateDevice(0, device_.GetAddressOf(), parameters), Ok);
+        EXPECT_EQ(base.CreateDevice(0, device_.GetAddressOf(), parameters), Ok);
         const HostId display = sim::AddHostDisplay(0);
         EXPECT_EQ(display, V_FIRST_DISPLAY);
         sim::OverrideHostInquire(display, V_DISPLAY_D3D9_DEVICE, [this](void* result) {
-            *static_cast<IDirect3DDevice9**>(result) = device_.Get();
+            device_.CopyTo(static_cast<IDirect3DDevice9**>(result));
             return 0;
         });
     }
@@ -262,7 +263,8 @@ TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
     const LentDevice lent;
     const ULONG references = CountReferences(lent.Get());
     EXPECT_EQ(TryOpen(V_DEFAULT, &kOtherAdapter, false), CreationFailed);
-    // A borrower that fails with the device in hand leaves it to the host too.
+    // Whoever borrows the device gives back the reference that came with it: a borrower that fails with the device in
+    // hand, a valid one whose device is released, and a valid one that is destroyed.
     ComFault<&IDirect3DDevice9::GetRenderState>::Arm(lent.Get(), E_FAIL);
     EXPECT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), CreationFailed);
     display_.reset();
@@ -271,12 +273,34 @@ TEST_F(D3D9Object, BorrowsOnlyTheDeviceOfTheBoardsDisplay) {
     sim::RecordHostControls(true);
     ASSERT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), Ok);
     EXPECT_EQ(Object().GetDevice(), lent.Get());
-    // Whoever releases the device of a borrower only makes it forget the device.
+    EXPECT_NE(Object().GetDeviceEx(), nullptr);
     EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(Object().GetDevice(), nullptr);
     EXPECT_EQ(CountReferences(lent.Get()), references);
     display_.reset();
     EXPECT_EQ(CountReferences(lent.Get()), references);
+
+    ASSERT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), Ok);
+    display_.reset();
+    EXPECT_EQ(CountReferences(lent.Get()), references);
     EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
+}
+
+TEST_F(D3D9Object, ResetsABorrowedPlainDeviceAsOne) {
+    // The board service's channel would hold a reference of its own.
+    Configure(L"UseBrv0DirureRAService", 0);
+    ASSERT_NE(VD3D9Base::Instance()->GetDirect3DEx(), nullptr);
+    const auto plain = [] {
+        const FaultyExports plainOnly({"Direct3DCreate9Ex"});
+        return std::make_unique<const VD3D9Base>();
+    }();
+    const LentDevice lent(*plain);
+    ASSERT_EQ(TryOpen(V_DEFAULT, &kBoardAdapter, false), Ok);
+    EXPECT_EQ(Object().GetDevice(), lent.Get());
+    EXPECT_EQ(Object().GetDeviceEx(), nullptr);
+    // The answer tells which of the two calls was made.
+    ComFault<&IDirect3DDevice9::Reset>::Arm(lent.Get(), D3DERR_DEVICELOST);
+    EXPECT_EQ(Object().ResetDevice(), Lost);
 }
 
 /// Keeps a reference to the first device that is asked for a render state, to see what becomes of it.
@@ -322,8 +346,8 @@ TEST_F(D3D9Object, AnObjectThatFailsReleasesItsOwnDevice) {
     const ComPtr<IDirect3DDevice9> device = DeviceSpy::Seen();
     ASSERT_NE(device, nullptr);
     ASSERT_NE(device.Get(), sample.Get());
-    // The object's reference, and ours.
-    EXPECT_EQ(CountReferences(device.Get()), 2u);
+    // The object's references to the device and to its extended interface, and ours.
+    EXPECT_EQ(CountReferences(device.Get()), 3u);
     display_.reset();
     EXPECT_EQ(CountReferences(device.Get()), 1u);
     EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), IsEmpty());
@@ -336,9 +360,11 @@ TEST_F(D3D9Object, AValidObjectLeavesItsOwnDeviceToTheHost) {
     ASSERT_EQ(TryOpen(2), CreationFailed);
     ASSERT_EQ(TryOpen(0), Ok);
     const ComPtr<IDirect3DDevice9> device = Object().GetDevice();
+    ASSERT_NE(Object().GetDeviceEx(), nullptr);
     const ULONG references = CountReferences(device.Get());
     display_.reset();
-    EXPECT_EQ(CountReferences(device.Get()), references);
+    // Only the reference to the extended interface goes with the object.
+    EXPECT_EQ(CountReferences(device.Get()), references - 1);
     EXPECT_THAT(Told(V_DISPLAY_DEVICE_RELEASE), ElementsAre(0));
 }
 

@@ -423,6 +423,24 @@ TEST_F(D3D9Surface, OnlyTheRootReleasesAndRestoresTheResources) {
     EXPECT_EQ(Picture(surface), "xbcd/efgh/ijkl");
 }
 
+TEST_F(D3D9Surface, ARestoreThatFailsStaysLostUntilItIsTriedAgain) {
+    const Surface surface = Painted(kVideo, kLetters);
+    const Surface other = Make(kVideo);
+    ASSERT_EQ(surface->ReleaseVideoMemResources(), Ok);
+    ComFault<&IDirect3DDevice9::CreateTexture>::Arm(Object().GetDevice(), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(surface->Restore(), OutOfMemory);
+    EXPECT_EQ(Inside(surface).GetD3DSurface(), nullptr);
+    // So that whoever copies it knows to restore it again.
+    EXPECT_TRUE(surface->IsLost());
+    EXPECT_EQ(BareCopy(surface, other), Lost);
+
+    EXPECT_EQ(surface->Restore(), Ok);
+    EXPECT_FALSE(surface->IsLost());
+    EXPECT_EQ(Picture(surface), kLetters);
+    EXPECT_EQ(HeldCopy(surface, other), Ok);
+    EXPECT_EQ(Picture(other), kLetters);
+}
+
 /// On a plain device, which loses what lies in video memory when it is reset.
 class D3D9PlainSurface : public OpenD3D9Test {
 protected:

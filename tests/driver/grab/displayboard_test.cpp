@@ -13,6 +13,7 @@
 #include "tests/support/simulation.h"
 
 #include <d3d9.h>
+#include <wrl/client.h>
 
 namespace test {
 namespace {
@@ -48,9 +49,9 @@ protected:
         display_ = AddBoardDisplay();
     }
 
-    IDirect3DDevice9* HostDevice() const {
-        IDirect3DDevice9* device = nullptr;
-        HostDisplayInquire(display_, V_DISPLAY_D3D9_DEVICE, &device);
+    Microsoft::WRL::ComPtr<IDirect3DDevice9> HostDevice() const {
+        Microsoft::WRL::ComPtr<IDirect3DDevice9> device;
+        HostDisplayInquire(display_, V_DISPLAY_D3D9_DEVICE, device.GetAddressOf());
         return device;
     }
 
@@ -58,9 +59,9 @@ protected:
 };
 
 TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
-    IDirect3DDevice9* const device = HostDevice();
+    const Microsoft::WRL::ComPtr<IDirect3DDevice9> device = HostDevice();
     ASSERT_NE(device, nullptr);
-    const ULONG references = CountReferences(device);
+    const ULONG references = CountReferences(device.Get());
     // The first system loads what stays loaded.
     AllocSystem();
     const int handles = CountHandles();
@@ -112,7 +113,7 @@ TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
     EXPECT_EQ(sim::PendingHostError().code, 0) << "and not freed again";
     EXPECT_FALSE(std::ranges::any_of(hostBuffers, IsLive));
     EXPECT_THAT(sim::LiveServiceSurfaces(), IsEmpty());
-    EXPECT_EQ(CountReferences(device), references) << "the host's device is only borrowed";
+    EXPECT_EQ(CountReferences(device.Get()), references) << "every reference lent with the device comes back";
     EXPECT_EQ(CountHandles(), handles);
 }
 
