@@ -4,6 +4,7 @@
 #include "display/vyxdx/head/displayrect.h"
 #include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/surfaceattribute.h"
+#include "display/vyxdx/head/surfacerequest.h"
 #include "display/vyxdx/head/vdirectxelement.h"
 #include "display/vyxdx/head/vdirectxlockinfos.h"
 
@@ -64,6 +65,8 @@ public:
     std::int64_t GetNbBands() const;
     /// The distance in bytes from the first pixel to pixel (x, y).
     std::int64_t GetOffset(std::int64_t x, std::int64_t y) const;
+    /// How many pixels share one texel of the format that carries them.
+    virtual std::int64_t PixelsPerTexel() const { return 1; }
     bool ReservedFlag() const { return true; }
 
     // The tree.
@@ -156,12 +159,17 @@ protected:
     VDirectXSurfaceImplementation* GetValidRoot() const;
     /// The address of pixel (x, y), given this surface's virtual or physical address; 0 for 0.
     std::uint64_t AddressOfPixel(std::uint64_t surfaceAddress, std::int64_t x, std::int64_t y) const;
-    /// The address of this surface's first pixel, given the address at which its root is mapped.
+    /// The address of this surface's first pixel, given the address at which its root's first pixel is mapped.
     std::uint64_t AddressInRoot(std::uint64_t rootAddress) const;
+    /// Takes the address at which the tree's memory is mapped for a host buffer, and asks the host for the physical
+    /// address when the memory has one. A sub-surface starts at its own pixel.
+    void SetMappedAddresses(std::uint64_t rootAddress, bool inquirePhysical);
     /// Tells a host buffer where the surface is mapped.
     void AnnounceAddresses(HostId buffer) const;
-    /// Forgets the addresses, and makes the host buffer forget them.
+    /// Makes the host buffer forget the addresses. The surface then takes those that its parent gives it again.
     void WithdrawAddresses(HostId buffer);
+    /// Moves a sub-surface to (x, y) of its parent once `checked`, in the units of the parent's size, lies inside it.
+    DisplayStatus MoveChild(std::int64_t x, std::int64_t y, const SubSurfaceArea& checked);
     void DeleteAttachedSurfaces();
 
     /// After the lock of a rectangle, the addresses are those of its first pixel: so many bytes into the surface.
