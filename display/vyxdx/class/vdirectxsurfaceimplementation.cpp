@@ -5,6 +5,8 @@
 #include "display/vyxdx/head/vdirectxsurface.h"
 #include "host/calls.h"
 
+#include <utility>
+
 VDirectXSurfaceImplementation::VDirectXSurfaceImplementation(VDirectXSurface* owner,
                                                              VDirectXObjectImplementation* displayObject)
     : VDirectXElementImplementation(ElementType::Surface), owner_(owner), displayObject_(displayObject),
@@ -178,8 +180,8 @@ void VDirectXSurfaceImplementation::DeleteAttachedSurface(std::int64_t index) {
         attachedSurfaces_[index].reset();
 }
 
-void VDirectXSurfaceImplementation::DeleteAttachedSurfaces() {
-    attachedSurfaces_.clear();
+DisplayTable<std::unique_ptr<VDirectXSurface>> VDirectXSurfaceImplementation::TakeAttachedSurfaces() {
+    return std::exchange(attachedSurfaces_, {});
 }
 
 void VDirectXSurfaceImplementation::UpdateAddressesFromRoot(std::uint64_t /*physicalAddress*/) {

@@ -170,7 +170,9 @@ protected:
     void WithdrawAddresses(HostId buffer);
     /// Moves a sub-surface to (x, y) of its parent once `checked`, in the units of the parent's size, lies inside it.
     DisplayStatus MoveChild(std::int64_t x, std::int64_t y, const SubSurfaceArea& checked);
-    void DeleteAttachedSurfaces();
+    /// Hands over the fronts of the back buffers, which the caller deletes once it holds no element lock: a front
+    /// leaves its display object, whose lock comes first.
+    DisplayTable<std::unique_ptr<VDirectXSurface>> TakeAttachedSurfaces();
 
     /// After the lock of a rectangle, the addresses are those of its first pixel: so many bytes into the surface.
     std::int64_t lockedRectOffset_ = 0;
