@@ -115,7 +115,8 @@ void VDDrawBaseSurface::Release() {
         attached = TakeAttachedSurfaces();
         chain = std::exchange(chainSurfaces_, {});
     }
-    // The fronts go before the implementations that they show, and leave their display object on the way.
+    // A front leaves its display object, whose lock comes first: under the element lock it could wait for ever. The
+    // fronts go before the implementations that they show.
     attached.clear();
     chain.clear();
 

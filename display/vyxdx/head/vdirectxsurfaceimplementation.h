@@ -32,7 +32,8 @@ enum class SurfaceAccess { Free = 0, Busy = 1 };
 ///
 /// Any thread may call. The locks nest in this order: the lock record's, the element lock (which guards the sub-surface
 /// table and the device context), the access lock. Drawing takes the last two the other way round, so nobody may wait
-/// for the access lock without a time-out while holding the element lock.
+/// for the access lock without a time-out while holding the element lock. The display object's lock comes before the
+/// element lock.
 class VDirectXSurfaceImplementation : public VDirectXElementImplementation {
 public:
     /// A root surface. The derived constructor creates the pixels and decides whether it is valid.
