@@ -186,6 +186,21 @@ TEST_F(Allocation, BackBuffersOfAPlainSurfaceAreSeparateSurfaces) {
     EXPECT_EQ(Inside(surface).Flip(V_DEFAULT), NotAvailable);
 }
 
+TEST_F(Allocation, ASurfaceLetsGoOfItsLockBeforeItsBackBuffersLeaveTheDisplayObject) {
+    const Surface surface = Make(kInVideoMemory | kBgr32 | 2 * V_ONE_BACK_BUFFER);
+    VDDrawBaseSurface& inside = Inside(surface);
+    // The display object's lock comes before a surface's: whoever holds it may go on to take the surface's.
+    std::unique_lock objectLock(display_->ObjectLock());
+    auto released = std::async(std::launch::async, [&] { inside.Release(); });
+    EXPECT_EQ(released.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    auto taken = std::async(std::launch::async, [&] { const std::lock_guard lock(inside.ElementLock()); });
+    EXPECT_EQ(taken.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    objectLock.unlock();
+    released.get();
+    taken.get();
+    EXPECT_EQ(surface->GetAttachedSurface(0), nullptr);
+}
+
 class FlippingChain : public DirectDrawTest, public testing::WithParamInterface<DirectXVersion> {};
 
 TEST_P(FlippingChain, RotatesPixelsAndPhysicalAddresses) {

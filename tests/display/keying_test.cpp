@@ -125,6 +125,23 @@ TEST_F(Clipping, AClipperThatDirectDrawRefusesIsNotKept) {
     EXPECT_EQ(sim::DDrawLog(DDrawCall::SetClipper).size(), 3u);
 }
 
+TEST_F(Clipping, AFreedClipperTellsASurfaceOnlyWhenNobodyElseWorksOnIt) {
+    const Surface surface = Make(kInSystemMemory | kBgr32);
+    VDDrawBaseSurface& inside = Inside(surface);
+    VDDrawBaseClipper clipper(&Object());
+    ASSERT_EQ(inside.AttachClipper(&clipper), Ok);
+    std::future<void> freed;
+    {
+        const std::lock_guard working(inside.ElementLock());
+        freed = std::async(std::launch::async, [&] { clipper.Release(); });
+        EXPECT_EQ(freed.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+        EXPECT_EQ(inside.GetClipper(), &clipper);
+    }
+    freed.get();
+    EXPECT_EQ(inside.GetClipper(), nullptr);
+    EXPECT_EQ(clipper.RemoveSurface(inside), NotInTable);
+}
+
 TEST_F(Clipping, AClipperKnowsOnlyValidSurfaces) {
     VDDrawBaseClipper orphan(nullptr);
     EXPECT_EQ(orphan.GetStatus(), NotSetUp);

@@ -221,6 +221,21 @@ TEST_F(Locking, TwoReadersShareOneMapAndAWriterIsRefused) {
     EXPECT_THAT(Told(V_SURFACE_PHYSICAL_ADDRESS), ElementsAre(address, 0));
 }
 
+TEST_F(Locking, ASubSurfaceHeldByItselfIsMappedAtItsPixelAndAfterwardsLiesInItsRootAgain) {
+    ASSERT_EQ(Root().Lock(nullptr, 0), Ok);
+    ASSERT_EQ(Root().Unlock(), Ok);
+    const Surface part = surface_->CreateSubSurface(4, 2, 8, 4);
+    const std::uint64_t inRoot = surface_->GetSurfaceAddress() + 2 * surface_->GetPitch() + 4 * sizeof(std::uint32_t);
+    ASSERT_EQ(part->GetSurfaceAddress(), inRoot);
+
+    ASSERT_EQ(Inside(part).WaitLock(buffer_, Host, ReadWrite), Ok);
+    EXPECT_EQ(part->GetSurfaceAddress(), inRoot);
+    EXPECT_EQ(Inside(part).EndAccess(buffer_), Ok);
+    EXPECT_THAT(Told(V_SURFACE_ADDRESS), ElementsAre(inRoot, 0));
+    EXPECT_THAT(Told(V_SURFACE_PHYSICAL_ADDRESS), ElementsAre(inRoot, 0));
+    EXPECT_EQ(part->GetSurfaceAddress(), inRoot);
+}
+
 TEST_F(Locking, AReaderJoinsAWriteHoldOnlyWhenThatReads) {
     ASSERT_EQ(Root().WaitLock(buffer_, Gpu, ReadWrite), Ok);
     EXPECT_TRUE(OnAnotherThread([&] { return Root().BeginAccess(buffer_, Gpu, Read); }));

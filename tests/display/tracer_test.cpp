@@ -1,4 +1,5 @@
 #include "display/vyxdx/head/displaytracer.h"
+#include "foundation/scopeguard.h"
 #include "sim/board/control.h"
 #include "sim/common/patch.h"
 #include "tests/display/displayfixture.h"
@@ -6,6 +7,7 @@
 #include "utillib/vyxtracer/cvyxwrapper.h"
 #include "utillib/vyxtracer/fileversion.h"
 
+#include <atomic>
 #include <future>
 #include <set>
 
@@ -121,6 +123,34 @@ TEST_F(Tracer, ATableInUseSurvivesItsRelease) {
     EXPECT_NE(DisplayTracer::HookTable(), inUse);
     StartHostTrace(0x100);
     EXPECT_EQ(RecordsOf([&] { inUse->event(event_); }).size(), 2u);
+}
+
+TEST_F(Tracer, DropsWhatFindsNoMemoryForTheTable) {
+    // The program's operator new ends in this import. One allocation fails at a time, since throwing needs the next.
+    using Allocate = void*(std::size_t);
+    static std::atomic<bool> failNext;
+    static const DWORD testThread = GetCurrentThreadId();
+    static Allocate* allocate = nullptr;
+    allocate = sim::RedirectImport(
+        GetModuleHandleW(nullptr), "malloc", +[](std::size_t size) {
+            return GetCurrentThreadId() == testThread && failNext.exchange(false) ? nullptr : allocate(size);
+        });
+    ASSERT_NE(allocate, nullptr);
+    const ScopeGuard restore([] { sim::RedirectImport(GetModuleHandleW(nullptr), "malloc", allocate); });
+    const auto failTheNextTable = [] {
+        DisplayTracer::ReleaseHookTable();
+        failNext = true;
+    };
+    StartHostTrace(trace_category::kGeneral);
+    const auto records = RecordsOf([&] {
+        failTheNextTable();
+        TracedCall trace("Class::Method");
+        trace.Value(1);
+        failTheNextTable();
+    });
+    EXPECT_FALSE(failNext);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1], L";1");
 }
 
 TEST(TraceText, GivesEveryWordAndCharacterACodeOfItsOwn) {

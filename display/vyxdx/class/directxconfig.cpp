@@ -120,13 +120,13 @@ DirectXVersion DirectXConfig::ProbeDirectXVersion() {
 
 std::int64_t DirectXConfig::GetControl(SettingsSection section, const wchar_t* key, std::int64_t defaultValue) {
     const std::int64_t value = CRegistryControls::Instance().GetValue64(section, key, defaultValue);
-    if (value != defaultValue && IsHostTraceActive()) {
+    if (value == defaultValue || !IsHostTraceActive())
+        return value;
+    if (const auto hooks = DisplayTracer::HookTable()) {
         CVYXStringAscii name;
         ConvertWideToMultiByte(key, &name, false);
         TraceEvent nameEvent = MakeTraceEvent(trace_category::kSettings, trace_code::kSettingName);
         nameEvent.flag = true;
-
-        const auto hooks = DisplayTracer::HookTable();
         hooks->text(nameEvent, TraceType::Description, name.c_str());
         hooks->uint64(MakeTraceEvent(trace_category::kSettings, trace_code::kSettingValue), TraceType::Integer, value);
     }

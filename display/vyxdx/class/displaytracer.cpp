@@ -6,13 +6,19 @@
 
 #include <array>
 #include <bit>
+#include <new>
 #include <string_view>
 
 namespace {
 
+/// The table, when tracing is on and there is one.
+std::shared_ptr<const TraceHookTable> ActiveHookTable() {
+    return IsHostTraceActive() ? DisplayTracer::HookTable() : nullptr;
+}
+
 void TraceReport(std::int64_t code, TraceType type, const char* context, const char* message, TracePlace place) {
-    if (IsHostTraceActive())
-        DisplayTracer::HookTable()->call(MakeTraceEvent(trace_category::kGeneral, code, place), type, context, message);
+    if (const auto hooks = ActiveHookTable())
+        hooks->call(MakeTraceEvent(trace_category::kGeneral, code, place), type, context, message);
 }
 
 /// An operation's event number is a hash of its name (FNV-1a), so that it is the same in every build and no list of
@@ -31,7 +37,12 @@ std::int64_t EventNumber(std::string_view operation) {
 } // namespace
 
 std::shared_ptr<const TraceHookTable> DisplayTracer::HookTable() {
-    return SharedInstance<TraceHookTable>::Get();
+    try {
+        return SharedInstance<TraceHookTable>::Get();
+    } catch (const std::bad_alloc&) {
+        // Without memory for the table the library does not trace; a trace never ends an operation.
+        return nullptr;
+    }
 }
 
 void DisplayTracer::ReleaseHookTable() {
@@ -51,13 +62,13 @@ void TraceDisplayAssertion(const char* condition, const char* message, TracePlac
 }
 
 void TraceDirectXError(const TraceEvent& event, HRESULT result) {
-    if (IsHostTraceActive())
-        DisplayTracer::HookTable()->text(event, TraceType::Description, DXGetErrorDescription9A(result));
+    if (const auto hooks = ActiveHookTable())
+        hooks->text(event, TraceType::Description, DXGetErrorDescription9A(result));
 }
 
 void TraceLockEvent(std::int64_t code, TracePlace place) {
-    if (IsHostTraceActive())
-        DisplayTracer::HookTable()->event(MakeTraceEvent(trace_category::kGeneral, code, place));
+    if (const auto hooks = ActiveHookTable())
+        hooks->event(MakeTraceEvent(trace_category::kGeneral, code, place));
 }
 
 TraceEvent TracedCall::Event(std::int64_t codeBits) const {
@@ -65,15 +76,19 @@ TraceEvent TracedCall::Event(std::int64_t codeBits) const {
 }
 
 void TracedCall::SendEntry() const {
-    DisplayTracer::HookTable()->text(Event(trace_code::kEntryBit), TraceType::Operation, operation_);
+    if (const auto hooks = DisplayTracer::HookTable())
+        hooks->text(Event(trace_code::kEntryBit), TraceType::Operation, operation_);
 }
 
 void TracedCall::SendEvent(std::int64_t codeBits) const {
-    DisplayTracer::HookTable()->event(Event(codeBits));
+    if (const auto hooks = DisplayTracer::HookTable())
+        hooks->event(Event(codeBits));
 }
 
 void TracedCall::SendValue(std::int64_t codeBits, TraceType type, std::uint64_t value) const {
     const auto hooks = DisplayTracer::HookTable();
+    if (!hooks)
+        return;
     if (type == TraceType::Byte)
         hooks->byte(Event(codeBits), type, static_cast<std::uint8_t>(value));
     else if (type == TraceType::Value32)
@@ -84,5 +99,6 @@ void TracedCall::SendValue(std::int64_t codeBits, TraceType type, std::uint64_t 
 
 void TracedCall::SendRectangle(const DisplayRect& rect) const {
     const auto values = std::bit_cast<std::array<std::uint64_t, 4>>(rect);
-    DisplayTracer::HookTable()->uint32x4(Event(0), TraceType::Rectangle, values.data());
+    if (const auto hooks = DisplayTracer::HookTable())
+        hooks->uint32x4(Event(0), TraceType::Rectangle, values.data());
 }

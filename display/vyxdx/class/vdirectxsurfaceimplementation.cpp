@@ -1,8 +1,11 @@
 #include "display/vyxdx/head/vdirectxsurfaceimplementation.h"
 
+#include "display/vyxdx/head/directxconfig.h"
 #include "display/vyxdx/head/vdirectxobjectimplementation.h"
 #include "display/vyxdx/head/vdirectxsurface.h"
 #include "host/calls.h"
+
+#include <utility>
 
 VDirectXSurfaceImplementation::VDirectXSurfaceImplementation(VDirectXSurface* owner,
                                                              VDirectXObjectImplementation* displayObject)
@@ -99,8 +102,9 @@ std::int64_t VDirectXSurfaceImplementation::GetNbBands() const {
 }
 
 std::int64_t VDirectXSurfaceImplementation::GetOffset(std::int64_t x, std::int64_t y) const {
-    // An 8-bit grey pixel takes one byte, also when it is packed into a wider format.
-    const std::int64_t bytesPerPixel = LayoutOf(format_) == V_MONO8 ? 1 : GetSizeBit() / CHAR_BIT;
+    // An 8-bit grey pixel takes one byte, also when it is packed into a wider format. Other packed pixels take their
+    // share of the texel: counting whole texels would put a sub-surface as many times too far as a texel has pixels.
+    const std::int64_t bytesPerPixel = LayoutOf(format_) == V_MONO8 ? 1 : GetSizeBit() / CHAR_BIT / PixelsPerTexel();
     return y * GetPitch() + x * bytesPerPixel;
 }
 
@@ -110,23 +114,35 @@ std::uint64_t VDirectXSurfaceImplementation::AddressOfPixel(std::uint64_t surfac
 }
 
 std::uint64_t VDirectXSurfaceImplementation::AddressInRoot(std::uint64_t rootAddress) const {
-    if (!IsSubSurface())
+    if (!IsSubSurface() || rootAddress == 0)
         return rootAddress;
-    return root_->AddressOfPixel(rootAddress, positionX_ - root_->positionX_, positionY_ - root_->positionY_);
+    // A mapping starts at the root's first pixel, whatever rectangle the root itself locked last.
+    return rootAddress + root_->GetOffset(positionX_ - root_->positionX_, positionY_ - root_->positionY_);
+}
+
+void VDirectXSurfaceImplementation::SetMappedAddresses(std::uint64_t rootAddress, bool inquirePhysical) {
+    SetSurfaceAddress(AddressInRoot(rootAddress));
+    if (inquirePhysical)
+        SetPhysicalAddress(HostInquireValue(GetSurfaceAddress()));
 }
 
 DisplayStatus VDirectXSurfaceImplementation::ChildMove(std::int64_t x, std::int64_t y, std::int64_t width,
                                                        std::int64_t height) {
     TracedCall trace("VDirectXSurfaceImplementation::ChildMove");
+    return trace.Exit(MoveChild(x, y, {x, y, width, height}));
+}
+
+DisplayStatus VDirectXSurfaceImplementation::MoveChild(std::int64_t x, std::int64_t y, const SubSurfaceArea& checked) {
     if (!IsSubSurface())
-        return trace.Exit(DisplayStatus::NoObject);
-    if (const auto status = parent_->CheckSubSurfaceArea(x, y, width, height); Failed(status))
-        return trace.Exit(status);
+        return DisplayStatus::NoObject;
+    if (const auto status = parent_->CheckSubSurfaceArea(checked.x, checked.y, checked.width, checked.height);
+        Failed(status))
+        return status;
 
     positionX_ = parent_->positionX_ + x;
     positionY_ = parent_->positionY_ + y;
     UpdateChildAddresses();
-    return trace.Exit(DisplayStatus::Ok);
+    return DisplayStatus::Ok;
 }
 
 DisplayStatus VDirectXSurfaceImplementation::CheckSubSurfaceArea(std::int64_t x, std::int64_t y, std::int64_t width,
@@ -164,8 +180,8 @@ void VDirectXSurfaceImplementation::DeleteAttachedSurface(std::int64_t index) {
         attachedSurfaces_[index].reset();
 }
 
-void VDirectXSurfaceImplementation::DeleteAttachedSurfaces() {
-    attachedSurfaces_.clear();
+DisplayTable<std::unique_ptr<VDirectXSurface>> VDirectXSurfaceImplementation::TakeAttachedSurfaces() {
+    return std::exchange(attachedSurfaces_, {});
 }
 
 void VDirectXSurfaceImplementation::UpdateAddressesFromRoot(std::uint64_t /*physicalAddress*/) {
@@ -196,6 +212,9 @@ void VDirectXSurfaceImplementation::WithdrawAddresses(HostId buffer) {
     HostBufferControl(buffer, V_SURFACE_ADDRESS, 0);
     SetPhysicalAddress(0);
     HostBufferControl(buffer, V_SURFACE_PHYSICAL_ADDRESS, 0);
+    // A sub-surface would otherwise keep no address until its root's address changed, and the surfaces below would
+    // keep those of a mapping that has ended.
+    UpdateChildAddresses();
 }
 
 void VDirectXSurfaceImplementation::SetUnmapOnUnlock(bool unmap) {

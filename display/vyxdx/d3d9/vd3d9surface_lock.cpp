@@ -60,9 +60,7 @@ DisplayStatus VD3D9Surface::MapSurfaceToBuffer(HostId buffer, std::uint64_t flag
         return trace.Exit(DisplayStatus::Lost);
 
     // The lock is that of the shared resource: a sub-surface starts at its own pixel inside it.
-    SetSurfaceAddress(AddressInRoot(reinterpret_cast<std::uintptr_t>(locked.pBits)));
-    if (description_.Pool == D3DPOOL_DEFAULT)
-        SetPhysicalAddress(HostInquireValue(GetSurfaceAddress()));
+    SetMappedAddresses(reinterpret_cast<std::uintptr_t>(locked.pBits), description_.Pool == D3DPOOL_DEFAULT);
     lock.unlock();
 
     AnnounceAddresses(buffer);

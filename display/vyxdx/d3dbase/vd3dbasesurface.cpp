@@ -38,11 +38,18 @@ void VD3DBaseSurface::PackSpan(std::int64_t& x, std::int64_t& width, int pixelsP
     width = static_cast<std::int64_t>(std::ceil(static_cast<double>(width) / pixelsPerTexel));
 }
 
+std::int64_t VD3DBaseSurface::PixelsPerTexel() const {
+    return (IsPackedMono() ? kMonoPixelsPerTexel : 1) * (IsPackedYUV() ? kYuvPixelsPerTexel : 1);
+}
+
 DisplayStatus VD3DBaseSurface::ChildMove(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
     TracedCall trace("VD3DBaseSurface::ChildMove");
+    SubSurfaceArea texels = {x, y, width, height};
     if (IsPackedMono())
-        PackSpan(x, width, kMonoPixelsPerTexel);
+        PackSpan(texels.x, texels.width, kMonoPixelsPerTexel);
     if (IsPackedYUV())
-        PackSpan(x, width, kYuvPixelsPerTexel);
-    return trace.Exit(VDirectXSurfaceImplementation::ChildMove(x, y, width, height));
+        PackSpan(texels.x, texels.width, kYuvPixelsPerTexel);
+    // Only the range tests count texels. A position in texels would meet the addresses, which count pixels as at
+    // construction, and a host lock after the move would map the wrong byte.
+    return trace.Exit(MoveChild(x, y, texels));
 }

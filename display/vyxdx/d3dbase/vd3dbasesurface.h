@@ -28,8 +28,9 @@ public:
     std::int64_t GetPitch() const override { return pitch_; }
     std::uint64_t GetSurfaceAddress() const override { return address_; }
     void SetSurfaceAddress(std::uint64_t address) override { address_ = address; }
-    /// `x` and `width` count pixels; the position that is kept counts texels.
+    /// `x` and `width` count pixels, and so does the position that is kept. The parent's size counts texels.
     DisplayStatus ChildMove(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) override;
+    std::int64_t PixelsPerTexel() const override;
 
     DisplayStatus AssociateKeying(const VDirectXKeying*) override { return DisplayStatus::NotAvailable; }
     DisplayStatus AssociatePalette(const VDirectXLut*) override { return DisplayStatus::NotAvailable; }

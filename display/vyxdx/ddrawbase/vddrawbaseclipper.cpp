@@ -4,7 +4,7 @@
 #include "display/vyxdx/ddrawbase/vddrawbasesurface.h"
 #include "display/vyxdx/head/pointertable.h"
 
-#include <utility>
+#include <thread>
 
 VDDrawBaseClipper::VDDrawBaseClipper(VDDrawBaseObject* object) : object_(object) {
     const TracedCall trace("VDDrawBaseClipper::VDDrawBaseClipper");
@@ -52,9 +52,17 @@ DisplayStatus VDDrawBaseClipper::RemoveSurface(VDDrawBaseSurface& surface) {
 
 void VDDrawBaseClipper::Free() {
     const TracedCall trace("VDDrawBaseClipper::Free");
-    const std::lock_guard lock(lock_);
-    for (VDDrawBaseSurface* surface : std::exchange(surfaces_, {}))
-        surface->ClipperIsGone();
+    std::unique_lock lock(lock_);
+    // A surface's element lock comes before this one, so a surface is told only when its lock is free at once. The
+    // thread that holds it may be on its way to remove the surface from this clipper: it is let in between two tries.
+    for (;;) {
+        std::erase_if(surfaces_, [](VDDrawBaseSurface* surface) { return surface->TryClipperIsGone(); });
+        if (surfaces_.empty())
+            break;
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
     if (clipper_)
         object_->UnassociateClipper(*this);
 

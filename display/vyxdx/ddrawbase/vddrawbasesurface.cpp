@@ -6,6 +6,9 @@
 #include "display/vyxdx/head/trycreate.h"
 #include "display/vyxdx/head/vdirectxsurface.h"
 
+#include <mutex>
+#include <utility>
+
 namespace {
 
 constexpr const char* kConstructor = "VDDrawBaseSurface::VDDrawBaseSurface";
@@ -100,16 +103,22 @@ void VDDrawBaseSurface::Abandon(DisplayStatus status) {
 
 void VDDrawBaseSurface::Release() {
     const TracedCall trace("VDDrawBaseSurface::Release");
+    auto attached = DisplayTable<std::unique_ptr<VDirectXSurface>>();
+    auto chain = DisplayTable<std::unique_ptr<VDDrawBaseSurface>>();
     {
         const std::lock_guard lock(ElementLock());
         if (clipper_) {
             clipper_->RemoveSurface(*this);
-            ClipperIsGone();
+            DetachClipper();
         }
         ownedClipper_.reset();
-        DeleteAttachedSurfaces();
-        chainSurfaces_.clear();
+        attached = TakeAttachedSurfaces();
+        chain = std::exchange(chainSurfaces_, {});
     }
+    // A front leaves its display object, whose lock comes first: under the element lock it could wait for ever. The
+    // fronts go before the implementations that they show.
+    attached.clear();
+    chain.clear();
 
     // This waits for device contexts, which their users cannot give back while the element lock is held.
     VDirectXSurfaceImplementation::Release();
@@ -229,7 +238,15 @@ DisplayStatus VDDrawBaseSurface::SetClipperWindow(HWND window) {
     return trace.Exit(status);
 }
 
-void VDDrawBaseSurface::ClipperIsGone() {
+bool VDDrawBaseSurface::TryClipperIsGone() {
+    std::unique_lock lock(ElementLock(), std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    DetachClipper();
+    return true;
+}
+
+void VDDrawBaseSurface::DetachClipper() {
     clipper_ = nullptr;
     if (surface_)
         surface_->SetClipper(nullptr);

@@ -86,8 +86,9 @@ public:
     /// Clips to a window, with a clipper of the surface's own. A null window only detaches.
     DisplayStatus SetClipperWindow(HWND window);
     VDDrawBaseClipper* GetClipper() const { return clipper_; }
-    /// Called by the attached clipper when it is freed.
-    void ClipperIsGone();
+    /// Called by the attached clipper, under its own lock, when it is freed. Does nothing and answers false while
+    /// another thread holds the element lock, which comes before the clipper's.
+    bool TryClipperIsGone();
 
 protected:
     /// Without a DirectDraw surface, until the derived class calls `Allocate`.
@@ -113,6 +114,8 @@ private:
     VDDrawBaseObject* GetDDrawObject() const { return static_cast<VDDrawBaseObject*>(GetDisplayObject()); }
     VDDrawBaseSurface& GetDDrawRoot() const { return static_cast<VDDrawBaseSurface&>(GetRoot()); }
     void ResetMembers();
+    /// Under the element lock.
+    void DetachClipper();
 
     DisplayStatus AllocateSeparateChain(VDDrawBaseObject* object, const SurfaceRequest& request,
                                         DDrawAllocation allocation);

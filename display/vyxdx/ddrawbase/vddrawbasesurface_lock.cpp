@@ -172,11 +172,10 @@ DisplayStatus VDDrawBaseSurface::Map(HostId buffer, std::uint64_t flags) {
 
     description_.dwFlags |= DDSD_PITCH | DDSD_LPSURFACE;
     description_.lPitch = pixels.pitch;
-    SetSurfaceAddress(pixels.address);
+    // The lock is that of the root's DirectDraw surface: a sub-surface starts at its own pixel inside it.
+    SetMappedAddresses(pixels.address, (GetFormat() & (V_VIDEO_MEMORY | V_NON_PAGED)) && !(GetFormat() & V_PAGED));
     trace.Value(GetPitch());
     trace.Value(description_.lpSurface);
-    if ((GetFormat() & (V_VIDEO_MEMORY | V_NON_PAGED)) && !(GetFormat() & V_PAGED))
-        SetPhysicalAddress(HostInquireValue(pixels.address));
     AnnounceAddresses(buffer);
     return trace.Exit(DisplayStatus::Ok);
 }

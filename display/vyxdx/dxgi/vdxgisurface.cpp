@@ -249,13 +249,12 @@ DisplayStatus VDXGISurface<Level>::MapSurfaceToBuffer(HostId buffer, std::uint64
         return trace.Exit(mapping.status);
 
     slots_->mapped = true;
-    // The mapping is that of the shared resource: a sub-surface starts at its own pixel inside it.
-    SetSurfaceAddress(AddressInRoot(reinterpret_cast<std::uintptr_t>(mapping.address)));
     pitch_ = mapping.pitch;
     trace.Value(mapping.address);
     trace.Value(mapping.pitch);
-    if (UsageOf(*host->resource.Get()) == Level::kDefaultUsage)
-        SetPhysicalAddress(HostInquireValue(GetSurfaceAddress()));
+    // The mapping is that of the shared resource: a sub-surface starts at its own pixel inside it.
+    SetMappedAddresses(reinterpret_cast<std::uintptr_t>(mapping.address),
+                       UsageOf(*host->resource.Get()) == Level::kDefaultUsage);
     lock.unlock();
 
     AnnounceAddresses(buffer);

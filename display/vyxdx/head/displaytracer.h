@@ -23,6 +23,7 @@ struct TraceHookTable {
 
 /// The process-wide hook table. Any thread may call; a table stays alive while somebody traces through it.
 struct DisplayTracer {
+    /// Null when there is no memory to make the table: the caller then does not trace.
     static std::shared_ptr<const TraceHookTable> HookTable();
     static void ReleaseHookTable();
 };

@@ -13,6 +13,15 @@ public:
         section_.lock();
     }
 
+    /// A failed attempt shows as a lock left at once.
+    bool try_lock() {
+        TraceLockEvent(trace_code::kLock);
+        if (section_.try_lock())
+            return true;
+        TraceLockEvent(trace_code::kUnlock);
+        return false;
+    }
+
     void unlock() {
         section_.unlock();
         TraceLockEvent(trace_code::kUnlock);

@@ -4,6 +4,7 @@
 #include "display/vyxdx/head/displayrect.h"
 #include "display/vyxdx/head/pointertable.h"
 #include "display/vyxdx/head/surfaceattribute.h"
+#include "display/vyxdx/head/surfacerequest.h"
 #include "display/vyxdx/head/vdirectxelement.h"
 #include "display/vyxdx/head/vdirectxlockinfos.h"
 
@@ -31,7 +32,8 @@ enum class SurfaceAccess { Free = 0, Busy = 1 };
 ///
 /// Any thread may call. The locks nest in this order: the lock record's, the element lock (which guards the sub-surface
 /// table and the device context), the access lock. Drawing takes the last two the other way round, so nobody may wait
-/// for the access lock without a time-out while holding the element lock.
+/// for the access lock without a time-out while holding the element lock. The display object's lock comes before the
+/// element lock.
 class VDirectXSurfaceImplementation : public VDirectXElementImplementation {
 public:
     /// A root surface. The derived constructor creates the pixels and decides whether it is valid.
@@ -64,6 +66,8 @@ public:
     std::int64_t GetNbBands() const;
     /// The distance in bytes from the first pixel to pixel (x, y).
     std::int64_t GetOffset(std::int64_t x, std::int64_t y) const;
+    /// How many pixels share one texel of the format that carries them.
+    virtual std::int64_t PixelsPerTexel() const { return 1; }
     bool ReservedFlag() const { return true; }
 
     // The tree.
@@ -156,13 +160,20 @@ protected:
     VDirectXSurfaceImplementation* GetValidRoot() const;
     /// The address of pixel (x, y), given this surface's virtual or physical address; 0 for 0.
     std::uint64_t AddressOfPixel(std::uint64_t surfaceAddress, std::int64_t x, std::int64_t y) const;
-    /// The address of this surface's first pixel, given the address at which its root is mapped.
+    /// The address of this surface's first pixel, given the address at which its root's first pixel is mapped.
     std::uint64_t AddressInRoot(std::uint64_t rootAddress) const;
+    /// Takes the address at which the tree's memory is mapped for a host buffer, and asks the host for the physical
+    /// address when the memory has one. A sub-surface starts at its own pixel.
+    void SetMappedAddresses(std::uint64_t rootAddress, bool inquirePhysical);
     /// Tells a host buffer where the surface is mapped.
     void AnnounceAddresses(HostId buffer) const;
-    /// Forgets the addresses, and makes the host buffer forget them.
+    /// Makes the host buffer forget the addresses. The surface then takes those that its parent gives it again.
     void WithdrawAddresses(HostId buffer);
-    void DeleteAttachedSurfaces();
+    /// Moves a sub-surface to (x, y) of its parent once `checked`, in the units of the parent's size, lies inside it.
+    DisplayStatus MoveChild(std::int64_t x, std::int64_t y, const SubSurfaceArea& checked);
+    /// Hands over the fronts of the back buffers, which the caller deletes once it holds no element lock: a front
+    /// leaves its display object, whose lock comes first.
+    DisplayTable<std::unique_ptr<VDirectXSurface>> TakeAttachedSurfaces();
 
     /// After the lock of a rectangle, the addresses are those of its first pixel: so many bytes into the surface.
     std::int64_t lockedRectOffset_ = 0;

@@ -367,6 +367,10 @@ TEST_F(D3D9Surface, ASubSurfaceHeldByItselfStartsAtItsPixel) {
     ExpectHeldSubSurfacesStartAtTheirPixel();
 }
 
+TEST_F(D3D9Surface, AMovedGreySubSurfaceStartsAtItsPixel) {
+    ExpectMovedGreySubSurfacesStartAtTheirPixel();
+}
+
 TEST_F(D3D9Surface, ClearsAColourIntoTheSurfacesFormat) {
     const Surface surface = Make(kVideo);
     EXPECT_EQ(HeldClear(surface, kHostRed), Ok);

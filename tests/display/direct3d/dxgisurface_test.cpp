@@ -194,10 +194,11 @@ TEST_P(DxgiSurface, SubSurfacesMoveInTexelsAndGoWithTheirRoot) {
     EXPECT_EQ(part->GetSizeX(), 3);
     EXPECT_EQ(part->GetSizeY(), 2);
 
+    // Grey pixels are checked in texels but keep their place in pixels, as the bytes that the host sees count them.
     const Surface grey = Make(kInVideoMemory | kMono8);
     const Surface greyPart = grey->CreateSubSurface(0, 0, 1, 1);
     EXPECT_EQ(greyPart->ChildMove(5, 0, 6, 1), Ok);
-    EXPECT_EQ(Inside(greyPart).GetPositionX(), 1);
+    EXPECT_EQ(Inside(greyPart).GetPositionX(), 5);
     EXPECT_EQ(greyPart->GetSizeX(), 6);
 
     const ULONG references = CountReferences(Device());
@@ -224,6 +225,10 @@ TEST_P(DxgiSurface, ASubSurfaceOfAHeldSurfaceStartsAtItsPixel) {
 
 TEST_P(DxgiSurface, ASubSurfaceHeldByItselfStartsAtItsPixel) {
     ExpectHeldSubSurfacesStartAtTheirPixel();
+}
+
+TEST_P(DxgiSurface, AMovedGreySubSurfaceStartsAtItsPixel) {
+    ExpectMovedGreySubSurfacesStartAtTheirPixel();
 }
 
 TEST_P(DxgiSurface, NothingIsLostAndNothingIsCleared) {

@@ -125,6 +125,24 @@ protected:
         }
     }
 
+    /// A grey sub-surface moved to a pixel inside a texel starts at that pixel's byte, as one made there does.
+    void ExpectMovedGreySubSurfacesStartAtTheirPixel() const {
+        constexpr std::int64_t kX = 5;
+        constexpr std::int64_t kY = 2;
+        const Surface surface = this->Make(kInVideoMemory | kMono8, 16, 3);
+        const Surface made = surface->CreateSubSurface(kX, kY, 4, 1);
+        const Surface moved = surface->CreateSubSurface(0, 0, 4, 1);
+        ASSERT_EQ(moved->ChildMove(kX, kY, 4, 1), DisplayStatus::Ok);
+        Holding(surface, LockKind::Host, LockLevel::Write, [&] {
+            At<std::uint8_t>(surface, kX - 1, kY) = 'a';
+            At<std::uint8_t>(surface, kX, kY) = 'b';
+        });
+        for (const Surface* part : {&made, &moved}) {
+            Holding(*part, LockKind::Host, LockLevel::Read,
+                    [&] { EXPECT_EQ(At<std::uint8_t>(*part, 0, 0), 'b') << (part == &made ? "made" : "moved"); });
+        }
+    }
+
     /// Opaque texels are compared without their alpha byte, for formats that do not keep it.
     std::uint32_t comparedBits_ = 0xFFFFFF;
     VyxBuffer owner_ = Fixture::AllocBuffer();
