@@ -145,7 +145,7 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerHook(std::int64_t digitizer, std::i
             control->HookController()->SetHookFunction(*kind, reinterpret_cast<HostHookFunction>(function), userData,
                                                        thread);
         } else {
-            control->HookController()->Unhook(*kind);
+            control->HookController()->Unhook(*kind, &thread);
         }
     }
     return kSuccess;
