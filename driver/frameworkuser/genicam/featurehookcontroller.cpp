@@ -219,6 +219,7 @@ void FeatureHookController::Fire(FeatureHookKind kind, INode* node) {
 }
 
 void FeatureHookController::Dispatch(HostId eventId, FeatureHookKind kind) {
+    // Each kind fires while its own function is set: one switch for all kinds would let an unhook silence the others.
     std::unique_lock guard(lock_);
     const HostHookFunction function = HookOf(kind).function;
     void* userData = HookOf(kind).userData;

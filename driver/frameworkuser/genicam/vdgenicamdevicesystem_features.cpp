@@ -73,6 +73,7 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerControlFeature(std::int64_t digitiz
     const auto engine = [&](GenICamControl& control, std::wstring_view feature) {
         ControlFeature(control, *control.HookController(), controlFlag, feature, {valueType, value, valueSize}, thread);
     };
+    // Reported as success, a name that reaches no node map would leave the command undone without a sign.
     if (!RunFeatureCommand(digitizer, featureName, engine, thread)) {
         thread.SetError(errors::FeatureNotFound);
     }
@@ -93,6 +94,7 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerInquireFeature(std::int64_t digitiz
     if ((inquireFlag & V_FEATURE_OPERATION_MASK) == V_FEATURE_PRESENT) {
         AnswerFeaturePresent(false, variable, thread);
     } else {
+        // Reported as success, this would leave the caller's variable unwritten.
         thread.SetError(errors::FeatureNotFound);
     }
     return kSuccess;
