@@ -103,7 +103,6 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerInquireFeature(std::int64_t digitiz
 void VDGeniCamDeviceSystem::ApplyFeatureStrings(std::span<const std::wstring> lines, const std::wstring& filter,
                                                 HostId object, VDDriverThreadContext& thread) {
     const std::vector<std::wstring> wanted = SplitWString(filter, L":");
-    ThreadError firstError = thread.TakeError();
     for (std::wstring line : lines) {
         std::erase(line, L'"');
         std::vector<std::wstring> pieces = SplitWString(line, L" ");
@@ -114,12 +113,8 @@ void VDGeniCamDeviceSystem::ApplyFeatureStrings(std::span<const std::wstring> li
         if (const auto control = FindControl(object, name[0])) {
             const UserValue text{V_TYPE_STRING, pieces[1].data(), std::ssize(pieces[1])};
             ControlFeature(*control, *control->HookController(), V_FEATURE_VALUE, name[1], text, thread);
-            if (ThreadError error = thread.TakeError(); firstError.code == 0) {
-                firstError = std::move(error);
-            }
         }
     }
-    thread.RestoreError(std::move(firstError));
 }
 
 std::int64_t VDGeniCamDeviceSystem::DigitizerHook(std::int64_t digitizer, std::int64_t hookType, void* function,
