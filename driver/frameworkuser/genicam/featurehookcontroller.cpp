@@ -83,8 +83,8 @@ bool Answer(const FeatureHookController::Context& context, std::int64_t infoType
 FeatureHookController::FeatureHookController(GenTLModule module) : module_(module) {}
 
 FeatureHookController::~FeatureHookController() {
-    Unhook(FeatureHookKind::Any);
-    Unhook(FeatureHookKind::Watched);
+    Unhook(FeatureHookKind::Any, nullptr);
+    Unhook(FeatureHookKind::Watched, nullptr);
     for (const auto& event : eventPool_) {
         HostGenericControl(event->id.Get(), V_OBJECT_CONTROL_1043, 0);
         event->id.Reset();
@@ -104,7 +104,7 @@ void FeatureHookController::Attach(HostId hostObjectId, std::shared_ptr<CNodeMap
 void FeatureHookController::SetHookFunction(FeatureHookKind kind, HostHookFunction function, void* userData,
                                             VDDriverThreadContext& thread) {
     const std::lock_guard guard(lock_);
-    DeregisterCallbacks(kind);
+    DeregisterCallbacks(kind, &thread);
     HookOf(kind).function = function;
     HookOf(kind).userData = userData;
     if (kind == FeatureHookKind::ByClient) {
@@ -119,10 +119,11 @@ void FeatureHookController::SetHookFunction(FeatureHookKind kind, HostHookFuncti
     }
 }
 
-void FeatureHookController::Unhook(FeatureHookKind kind) {
+void FeatureHookController::Unhook(FeatureHookKind kind, VDDriverThreadContext* thread) {
     const std::lock_guard guard(lock_);
-    DeregisterCallbacks(kind);
-    HookOf(kind) = {};
+    if (DeregisterCallbacks(kind, thread)) {
+        HookOf(kind) = {};
+    }
 }
 
 void FeatureHookController::WatchFeature(const GenICam::gcstring& name, bool watch) {
@@ -195,10 +196,19 @@ void FeatureHookController::RegisterNode(FeatureHookKind kind, INode& node) {
     });
 }
 
-void FeatureHookController::DeregisterCallbacks(FeatureHookKind kind) {
-    for (const auto& [name, handle] : std::exchange(HookOf(kind).callbacks, {})) {
-        Deregister(handle);
+/// Each callback leaves the map once it is deregistered, so that a later attempt begins with the one that failed.
+bool FeatureHookController::DeregisterCallbacks(FeatureHookKind kind, VDDriverThreadContext* thread) try {
+    auto& callbacks = HookOf(kind).callbacks;
+    while (!callbacks.empty()) {
+        Deregister(callbacks.begin()->second);
+        callbacks.erase(callbacks.begin());
     }
+    return true;
+} catch (const GenICam::GenericException& exception) {
+    if (thread != nullptr) {
+        thread->SetErrorSubWithTexts(errors::FeatureUnhookFailed, DescriptionText(exception.what()).c_str());
+    }
+    return false;
 }
 
 void FeatureHookController::Fire(FeatureHookKind kind, INode* node) {
@@ -209,6 +219,7 @@ void FeatureHookController::Fire(FeatureHookKind kind, INode* node) {
 }
 
 void FeatureHookController::Dispatch(HostId eventId, FeatureHookKind kind) {
+    // Each kind fires while its own function is set: one switch for all kinds would let an unhook silence the others.
     std::unique_lock guard(lock_);
     const HostHookFunction function = HookOf(kind).function;
     void* userData = HookOf(kind).userData;

@@ -58,8 +58,9 @@ public:
     /// Replaces the function of that kind and registers the kind's node callbacks anew.
     void SetHookFunction(FeatureHookKind kind, HostHookFunction function, void* userData,
                          VDDriverThreadContext& thread);
-    /// The other kinds stay hooked.
-    void Unhook(FeatureHookKind kind);
+    /// The other kinds stay hooked. When the engine refuses a deregistration, the function stays set and the callbacks
+    /// from the refused one on stay registered; the refusal is reported to `thread`, if there is one.
+    void Unhook(FeatureHookKind kind, VDDriverThreadContext* thread);
 
     /// A change of the watched set takes effect when the function for watched features is next set.
     void WatchFeature(const GenICam::gcstring& name, bool watch);
@@ -90,7 +91,7 @@ private:
     void RegisterSubtree(GenApi::INode& node);
     void RegisterWatched();
     void RegisterNode(FeatureHookKind kind, GenApi::INode& node);
-    void DeregisterCallbacks(FeatureHookKind kind);
+    bool DeregisterCallbacks(FeatureHookKind kind, VDDriverThreadContext* thread);
 
     void Fire(FeatureHookKind kind, GenApi::INode* node);
     void Dispatch(HostId eventId, FeatureHookKind kind);

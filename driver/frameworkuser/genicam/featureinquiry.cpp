@@ -18,7 +18,8 @@ namespace {
 /// Room for a value that grows between the inquiry of its length and that of its text.
 constexpr std::int64_t kUncachedTextMargin = 16;
 
-/// The host numbers the enumerators up to `last` from 1, and knows no others.
+/// The host numbers the enumerators up to `last` from 1, and knows no others: one past them, such as an undefined
+/// visibility, would otherwise reach the application as a number that names nothing.
 template <typename Enumeration>
 std::int64_t HostCode(Enumeration value, Enumeration last) {
     return value <= last ? static_cast<std::int64_t>(value) + 1 : 0;

@@ -192,13 +192,21 @@ bool GenICamProxy::WaitCommandDone(CCommandPtr command, ErrorSink sink) {
 }
 
 std::int64_t GenICamProxy::GetPollingTime(INode& node, ErrorSink sink) {
-    gcstring holderName;
-    gcstring attribute;
-    if (node.GetPollingTime() != kNoPollingTime || !node.GetProperty("pValue", holderName, attribute)) {
-        return node.GetPollingTime();
-    }
-    const auto holder = GetFeatureNode(holderName, CheckNone, sink);
-    return holder ? (*holder)->GetPollingTime() : kNoPollingTime;
+    std::int64_t pollingTime = kNoPollingTime;
+    const auto read = [&] {
+        gcstring holderName;
+        gcstring attribute;
+        pollingTime = node.GetPollingTime();
+        if (pollingTime == kNoPollingTime && node.GetProperty("pValue", holderName, attribute)) {
+            // Any holder: a polled feature's holder is mostly read-only, and asking for a writable one would fail.
+            const auto holder = GetFeatureNode(holderName, CheckNone, sink);
+            pollingTime = holder ? (*holder)->GetPollingTime() : kNoPollingTime;
+        }
+        return true;
+    };
+    Attempt(
+        read, [&] { return WriteErrorText(node.GetName()); }, sink);
+    return pollingTime;
 }
 
 std::int64_t GenICamProxy::GetFeatureValueSize(const gcstring& name, bool narrowText, ErrorSink sink) try {

@@ -73,7 +73,7 @@ public:
 
     bool ExecuteCommandNode(GenApi::CCommandPtr command, ErrorSink sink);
     bool WaitCommandDone(GenApi::CCommandPtr command, ErrorSink sink);
-    /// The node's own polling time, else that of the node that holds its value.
+    /// The node's own polling time, else that of the node that holds its value. A GenICam error gives none.
     std::int64_t GetPollingTime(GenApi::INode& node, ErrorSink sink);
 
     // Enumerations. The pointer must not be empty. Entries that are not implemented are neither listed nor counted.

@@ -84,7 +84,8 @@ public:
     void EraseControl(HostId object, std::wstring_view name);
 
     /// Sets features from lines of the form "NODEMAP:FEATURE VALUE". The filter is empty, a node map's name, or that
-    /// with a colon and a feature's. A line that fails does not stop the rest; the first error stays.
+    /// with a colon and a feature's. A line that fails does not stop the rest, and each line's control begins by
+    /// clearing the thread's error: what stays is the error of the last line that reached a node map.
     void ApplyFeatureStrings(std::span<const std::wstring> lines, const std::wstring& filter, HostId object,
                              VDDriverThreadContext& thread);
 
@@ -118,7 +119,8 @@ private:
     void ReleaseHostObject(HostId object);
     void UpdateFirmware(std::int64_t type, TypedValue value, VDDriverThreadContext& thread);
 
-    void BindDigitizer(VDDigitizerInfo& digitizer, HostId object, VDDriverThreadContext& thread);
+    /// False when a node map could not be made.
+    bool BindDigitizer(VDDigitizerInfo& digitizer, HostId object, VDDriverThreadContext& thread);
     std::int64_t ControlCamera(VDDigitizerInfo& digitizer, std::int64_t type, std::int64_t value,
                                VDDriverThreadContext& thread);
     void SetAcquisitionMode(VDDigitizerInfo& digitizer, GenICamControl& control, std::int64_t mode,

@@ -116,8 +116,8 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerControl(std::int64_t digitizer, std
     }
     switch (type) {
     case V_HOST_ID:
-        BindDigitizer(*record, value.ToInt64(), thread);
-        return thread.HasError() ? kErrorStands : kSuccess;
+        // Answered 1, a description that cannot be loaded would leave the digitizer without its features unnoticed.
+        return BindDigitizer(*record, value.ToInt64(), thread) ? kSuccess : kErrorStands;
     case V_FEATURE_BROWSER:
         return OpenFeatureBrowser(digitizer, value, thread);
     case V_STREAM_WATCHDOG_MODE:
@@ -141,14 +141,23 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerControl(std::int64_t digitizer, std
     }
 }
 
-void VDGeniCamDeviceSystem::BindDigitizer(VDDigitizerInfo& digitizer, HostId object, VDDriverThreadContext& thread) {
+/// The host gives the id while it allocates the digitizer. A stored feature line that this camera refuses does not
+/// fail that: its error is left to the board, which drops it when the answer is 1.
+bool VDGeniCamDeviceSystem::BindDigitizer(VDDigitizerInfo& digitizer, HostId object, VDDriverThreadContext& thread) {
     const auto control = FindDigitizerControl(digitizer);
     digitizer.SetProperty02(object);
     if (control != nullptr) {
         control->Rebind(object);
     }
     CreateNodeMaps(object);
+    // Kept aside, since the feature lines' controls clear the thread's error.
+    ThreadError creation = thread.TakeError();
     ApplyFeatureStrings(digitizer.GetNameList(), std::wstring(kDigitizerNodeMap), object, thread);
+    if (creation.code == 0) {
+        return true;
+    }
+    thread.RestoreError(std::move(creation));
+    return false;
 }
 
 std::int64_t VDGeniCamDeviceSystem::ControlCamera(VDDigitizerInfo& digitizer, std::int64_t type, std::int64_t value,

@@ -73,6 +73,7 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerControlFeature(std::int64_t digitiz
     const auto engine = [&](GenICamControl& control, std::wstring_view feature) {
         ControlFeature(control, *control.HookController(), controlFlag, feature, {valueType, value, valueSize}, thread);
     };
+    // Reported as success, a name that reaches no node map would leave the command undone without a sign.
     if (!RunFeatureCommand(digitizer, featureName, engine, thread)) {
         thread.SetError(errors::FeatureNotFound);
     }
@@ -93,6 +94,7 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerInquireFeature(std::int64_t digitiz
     if ((inquireFlag & V_FEATURE_OPERATION_MASK) == V_FEATURE_PRESENT) {
         AnswerFeaturePresent(false, variable, thread);
     } else {
+        // Reported as success, this would leave the caller's variable unwritten.
         thread.SetError(errors::FeatureNotFound);
     }
     return kSuccess;
@@ -101,7 +103,6 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerInquireFeature(std::int64_t digitiz
 void VDGeniCamDeviceSystem::ApplyFeatureStrings(std::span<const std::wstring> lines, const std::wstring& filter,
                                                 HostId object, VDDriverThreadContext& thread) {
     const std::vector<std::wstring> wanted = SplitWString(filter, L":");
-    ThreadError firstError = thread.TakeError();
     for (std::wstring line : lines) {
         std::erase(line, L'"');
         std::vector<std::wstring> pieces = SplitWString(line, L" ");
@@ -112,12 +113,8 @@ void VDGeniCamDeviceSystem::ApplyFeatureStrings(std::span<const std::wstring> li
         if (const auto control = FindControl(object, name[0])) {
             const UserValue text{V_TYPE_STRING, pieces[1].data(), std::ssize(pieces[1])};
             ControlFeature(*control, *control->HookController(), V_FEATURE_VALUE, name[1], text, thread);
-            if (ThreadError error = thread.TakeError(); firstError.code == 0) {
-                firstError = std::move(error);
-            }
         }
     }
-    thread.RestoreError(std::move(firstError));
 }
 
 std::int64_t VDGeniCamDeviceSystem::DigitizerHook(std::int64_t digitizer, std::int64_t hookType, void* function,
@@ -145,7 +142,7 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerHook(std::int64_t digitizer, std::i
             control->HookController()->SetHookFunction(*kind, reinterpret_cast<HostHookFunction>(function), userData,
                                                        thread);
         } else {
-            control->HookController()->Unhook(*kind);
+            control->HookController()->Unhook(*kind, &thread);
         }
     }
     return kSuccess;

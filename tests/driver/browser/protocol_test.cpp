@@ -206,7 +206,8 @@ protected:
 };
 
 TEST_F(CameraProtocol, SetsRegistersAddressesAndCommands) {
-    for (const char* request : {":Bytes:1,2,,300", ":Address:3232235777", ":Reset:whatever", ":Root:nothing"})
+    // A command takes no value, so that a text that is not even UTF-8 does not stop it.
+    for (const char* request : {":Bytes:1,2,,300", ":Address:3232235777", ":Reset:\xC0", ":Root:nothing"})
         client_->Send(kSet, map_ + request);
     EXPECT_THAT(client_->Flush(), IsEmpty());
     EXPECT_EQ(clientChanges_, 4);

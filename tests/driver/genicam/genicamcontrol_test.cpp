@@ -73,7 +73,7 @@ protected:
     std::optional<BareSystem> layer_;
 };
 
-TEST_F(GenICamLayer, FeatureLinesAllRunAndTheFirstErrorStands) {
+TEST_F(GenICamLayer, FeatureLinesAllRunAndOnlyTheLastOnesErrorStands) {
     const std::int64_t digitizer = AddDigitizer({
         L"\"VdigControl:V_GRAB_MODE\"   \"V_ASYNCHRONOUS\"",
         L"VdigControl:Nothing 1",
@@ -83,17 +83,22 @@ TEST_F(GenICamLayer, FeatureLinesAllRunAndTheFirstErrorStands) {
         L"VdigControl:V_GRAB_TIMEOUT:More 900",
         L"V_GRAB_TIMEOUT 1000",
     });
-    EXPECT_EQ(Bind(digitizer), 0);
-    EXPECT_EQ(thread_->ErrorCode(), errors::FeatureNotFound.code);
+    // The refusals of the second and third lines go with the fourth, and binding succeeds whatever the lines do.
+    EXPECT_EQ(Bind(digitizer), kSuccess);
+    EXPECT_FALSE(thread_->HasError());
     EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_MODE), V_ASYNCHRONOUS);
     EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_TIMEOUT), 700);
 
-    const std::wstring lines[] = {L"VdigControl:V_GRAB_TIMEOUT 50"};
+    const std::wstring lines[] = {L"VdigControl:V_GRAB_TIMEOUT 50", L"VdigControl:Nothing 1"};
     for (const wchar_t* filter : {L"VsysControl", L"VdigControl:V_GRAB_MODE", L"VdigControl:V_GRAB_TIMEOUT:More"})
         layer_->ApplyFeatureStrings(lines, filter, digitizer_, *thread_);
+    EXPECT_FALSE(thread_->HasError());
     EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_TIMEOUT), 700);
     layer_->ApplyFeatureStrings(lines, L"VdigControl:V_GRAB_TIMEOUT", digitizer_, *thread_);
+    EXPECT_FALSE(thread_->HasError());
     EXPECT_EQ(VdigInquire(digitizer_, V_GRAB_TIMEOUT), 50);
+    layer_->ApplyFeatureStrings(lines, L"VdigControl", digitizer_, *thread_);
+    EXPECT_EQ(thread_->ErrorCode(), errors::FeatureNotFound.code);
 }
 
 TEST_F(GenICamLayer, WithoutAnInstallationOnlyItsOwnTypesSayThatGenICamIsMissing) {

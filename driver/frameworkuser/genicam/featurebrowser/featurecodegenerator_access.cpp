@@ -59,6 +59,7 @@ void FeatureCodeGenerator::WriteSelectorSettings(INode& feature) {
 void FeatureCodeGenerator::WriteControlDeclarations(INode& feature) {
     if (!IsWritableControl(feature) || IsCommand(feature) || IsText(feature))
         return;
+    // A write-only feature is declared too: its call passes the variable, and would not compile without it.
     const std::string value = IsReadableValue(feature) ? ValueLiteral(feature) : ZeroLiteral(feature);
     WriteLine(CTypeName(feature) + " " + VariableName(feature) + (IsRegister(feature) ? "[] = " : " = ") + value + ";");
 }
@@ -79,10 +80,12 @@ void FeatureCodeGenerator::WriteSizeInquiries(INode& feature) {
         return;
     const std::string size = VariableName(feature) + "Size";
     WriteLine("VYX_INT " + size + " = 0;");
+    // With the prefix, as the value inquiry has it: the bare name would reach no node map.
     WriteFeatureCall(words_.inquireFunction, "V_FEATURE_SIZE", feature, "V_TYPE_VYX_INT", "&" + size);
 }
 
-/// A feature that cannot be read now is inquired all the same, so it needs its variable too.
+/// A feature that cannot be read now is inquired all the same, so it needs its variable too, or the code would not
+/// compile.
 void FeatureCodeGenerator::WriteInquireDeclarations(INode& feature) {
     if (!IsInquireType(feature))
         return;

@@ -34,9 +34,6 @@ bool IsAddress(INode& node) {
 }
 
 void SetFromText(INode& node, const std::string& value) {
-    if (!IsValidUtf8(value) || value.find('\0') != value.npos)
-        throw GenICam::InvalidValueException("The value is not a UTF-8 text.");
-
     if (node.GetPrincipalInterfaceType() == EInterfaceType::Register) {
         const std::vector<std::uint8_t> bytes = ParseBytes(value);
         CRegisterPtr(&node)->Set(bytes.data(), std::ssize(bytes));
@@ -46,6 +43,9 @@ void SetFromText(INode& node, const std::string& value) {
         // A value cannot hold a colon, so clients send addresses as plain numbers.
         CIntegerPtr(&node)->SetValue(Converted([&] { return std::stoll(value); }));
     } else if (const CValuePtr other = &node) {
+        // Refused unless UTF-8 without a NUL: the application would read such a text back cut short or garbled.
+        if (!IsValidUtf8(value) || value.find('\0') != value.npos)
+            throw GenICam::InvalidValueException("The value is not a UTF-8 text.");
         other->FromString(value);
     }
 }
