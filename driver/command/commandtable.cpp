@@ -1,12 +1,11 @@
 #include "driver/command/commandtable.h"
 
-#include "driver/command/commandroutes.h"
-
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "driver/command/commandargs.h"
+#include "driver/command/commandroutes.h"
 #include "driver/command/hostbufferinfo.h"
 #include "driver/command/vddevicedriver.h"
 #include "driver/framework/vdbasesystem.h"
@@ -395,7 +394,7 @@ constexpr CommandRoute kRoutes[] = {
     OnSystem(BufferTransfer, BufferTransferOn),
     Hole(0x0234, 0x0236),
     OnSystem(Command0237, Command0237On),
-    Hole(0x0238), // The host knows it, but it has no operation.
+    Hole(0x0238), // The host knows it, but it has no operation, and no lock to take: there is nothing to guard.
     Hole(0x0239, 0x0243),
     Other(0x0244, 0x0245, Open),
 
@@ -515,7 +514,8 @@ constexpr bool IsInCodeOrderWithoutGaps() {
 }
 
 static_assert(IsInCodeOrderWithoutGaps());
-// The board answers 50 codes; the command entry answers 0x1804 itself.
+// Of the 241 codes that the module knows, the board answers 50, 0x1804 at the command entry; 191 reach no operation,
+// 0x0238 among them. The groups hold 55 codes more that have no handler.
 static_assert(CountCodes(&CommandRoute::IsServed) == 49);
 static_assert(CountCodes(&CommandRoute::IsOther) == 190);
 static_assert(CountCodes(&CommandRoute::IsHole) == 57);
