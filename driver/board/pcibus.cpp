@@ -44,6 +44,7 @@ std::int64_t CountBoards() {
 }
 
 std::optional<std::int64_t> FindBoardIndex(std::int64_t deviceNumber) {
+    // The n-th board, not the first from PCI index n: past a foreign card that would give two device numbers one board.
     const std::vector<std::int64_t> indices = FindBoardIndices();
     if (deviceNumber < 0 || deviceNumber >= std::ssize(indices)) {
         return std::nullopt;

@@ -20,6 +20,23 @@ constexpr std::int64_t kDigitizerCount = 4;
 /// The board writes only into buffers whose pitch in bytes is a multiple of this.
 constexpr std::int64_t kPitchMultiple = 32;
 
+/// A system allocation error that its free text explains.
+constexpr ErrorId kUnusableVideoDeviceCount{errors::SystemNotFound.code, ThreadError::kFirstFreeText};
+constexpr wchar_t kVideoDeviceCountText[] =
+    L"The kernel driver reported %u video devices for the board; 1 to %u are supported.";
+
+/// The count sizes loops over fixed arrays in every digitizer, so a board that reports more, or none, is not opened.
+bool HasUsableVideoDeviceCount(std::uint32_t count, CError& error, VDDriverThreadContext& thread) {
+    if (count >= 1 && count <= kMaxVideoDevices) {
+        return true;
+    }
+    // The board was found and is free, so the count itself is named, in a text of its own.
+    thread.SetErrorWithTexts(kUnusableVideoDeviceCount.code,
+                             CVYXString(kVideoDeviceCountText, count, static_cast<unsigned>(kMaxVideoDevices)).c_str());
+    error.SetError(kUnusableVideoDeviceCount);
+    return false;
+}
+
 } // namespace
 
 VDHwSpecSystem::VDHwSpecSystem(const wchar_t* descriptor, std::int64_t deviceNumber, std::int64_t initFlags,
@@ -110,11 +127,7 @@ bool VDHwSpecSystem::OpenKernelSystem(SystemOpenRecord& request, CError& error, 
     request.initFlags = InitFlags();
     request.parameters = parameters_;
     KernelRequest::OpenSystem(deviceHeader_, request, error, thread);
-    // The count sizes loops over fixed arrays in every digitizer.
-    if (const std::uint32_t count = request.parameters.videoDeviceCount; count < 1 || count > kMaxVideoDevices) {
-        error.SetError(errors::SystemNotFound);
-    }
-    if (error.HasError()) {
+    if (error.HasError() || !HasUsableVideoDeviceCount(request.parameters.videoDeviceCount, error, thread)) {
         return false;
     }
 

@@ -203,6 +203,8 @@ void CDigProcessHdler::Restart(VDDriverThreadContext& thread) {
     aborted_ = false;
     abortInProgress_ = false;
     if (triggered_) {
+        // By the frame count, not the ring index: in a ring of no multiple of the period, the index would mistake a
+        // frame in mid-period for the first of one after a wrap, and hold it for a trigger.
         const bool startsPeriod = period_ != static_cast<std::uint64_t>(V_INFINITE) && queued_ % period_ == 0;
         SetTriggerState(startsPeriod ? V_ENABLE : V_DISABLE, thread);
     }

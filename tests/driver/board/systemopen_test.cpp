@@ -70,13 +70,22 @@ TEST_F(SystemOpen, FailsOnAnUnusableBoardAndLeavesNothingOpen) {
         {{}, errors::PciIndexNotFound, -1},
         {{.subsystemId = 1}, errors::SystemNotFound},
         {{.driverInstalled = false}, errors::SystemNotFound},
-        {{.parameters = SystemParameterBlock{.videoDeviceCount = 0}}, errors::SystemNotFound},
-        {{.parameters = SystemParameterBlock{.videoDeviceCount = 4}}, errors::SystemNotFound},
     };
     for (const auto& [board, error, deviceNumber] : cases) {
         sim::SetBoards({board});
         EXPECT_FALSE(AllocSystem(deviceNumber));
         EXPECT_TRUE(FailedWith(error));
+        EXPECT_EQ(sim::DescribeLiveObjects(), "");
+    }
+}
+
+TEST_F(SystemOpen, NamesACountOfVideoDevicesThatItCannotDrive) {
+    constexpr std::int64_t kExplained = 5;
+    for (const std::uint32_t count : {0U, 4U}) {
+        sim::SetBoards({{.parameters = SystemParameterBlock{.videoDeviceCount = count}}});
+        EXPECT_FALSE(AllocSystem());
+        EXPECT_TRUE(FailedWith(errors::SystemNotFound.code, kExplained));
+        EXPECT_THAT(test::ErrorTexts(), HasSubstr(L"reported " + std::to_wstring(count) + L" video devices"));
         EXPECT_EQ(sim::DescribeLiveObjects(), "");
     }
 }

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "driver/command/commandargs.h"
+#include "driver/command/commandroutes.h"
 #include "driver/command/kernelrequest.h"
 #include "driver/command/vddevicedriver.h"
 #include "driver/framework/vdbasesystem.h"
@@ -170,6 +173,47 @@ TEST_F(Dispatcher, GuardsTheExtendedGroups) {
     EXPECT_EQ(CountOtherCommands(), 10 + 31 + 1 + 42 + 92 + 11 + 3);
     Send(Command(ThreadControl, 1).Integers(0, V_THREAD_ENABLED, V_DISABLE));
     EXPECT_EQ(CountOtherCommands(), kOpen);
+}
+
+TEST_F(Dispatcher, AnswersEveryCodeAsItsRouteSays) {
+    system->extendedGroups_ = true;
+    std::optional<OtherOperation> reached;
+    EXPECT_CALL(*system, OtherCommand).WillRepeatedly([&](OtherOperation operation, CommandArgs&, Thread&) {
+        reached = operation;
+        return 7;
+    });
+    EXPECT_CALL(*system, SystemControl).WillRepeatedly(Return(8));
+    EXPECT_CALL(*system, BufferCopy).WillRepeatedly(Return(8));
+    EXPECT_CALL(*system, DigitizerGrab).WillRepeatedly(Return(8));
+    EXPECT_CALL(*system, DigitizerGrabContinuous).WillRepeatedly(Return(8));
+    EXPECT_CALL(*system, DigitizerGrabAbort).WillRepeatedly(Return(8));
+    EXPECT_CALL(driver, SystemAlloc).WillRepeatedly(Return(8));
+
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        if (code == static_cast<std::uint16_t>(SystemFree)) {
+            continue; // It would free the fixture's system.
+        }
+        SCOPED_TRACE(testing::Message() << std::hex << code);
+        reached.reset();
+        const std::uint16_t status = Send(Command(CommandCode{static_cast<std::uint16_t>(code)}, 1));
+        const CommandRoute* route = FindCommandRoute(static_cast<std::uint16_t>(code));
+        if (route == nullptr || route->IsHole()) {
+            EXPECT_EQ(status, 0xFFFF);
+            EXPECT_FALSE(reached);
+        } else if (route->IsOther()) {
+            ASSERT_TRUE(reached);
+            EXPECT_EQ(status, 7);
+            EXPECT_TRUE(route->sharesWith != 0 ? (reached->code & kCommandGroupMask) == 0x0200 : reached->code == code);
+        } else {
+            EXPECT_FALSE(reached);
+        }
+    }
+
+    // Among them the codes that the host knows in these groups, but that have no handler.
+    for (const std::uint16_t hole : {0x0006, 0x021D, 0x0238, 0x0243, 0x060B, 0x060D, 0x0803, 0x083F, 0x0A02, 0x0A48,
+                                     0x1801, 0x1A0A, 0x1C04, 0x2E07}) {
+        EXPECT_TRUE(FindCommandRoute(hole) == nullptr || FindCommandRoute(hole)->IsHole()) << std::hex << hole;
+    }
 }
 
 TEST_F(Dispatcher, SelectsTheVariantOfAnOtherCommand) {

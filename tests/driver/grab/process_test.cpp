@@ -343,6 +343,30 @@ TEST_F(Process, AStalledRunIsReportedAndGoesOnWhereItWas) {
     EXPECT_EQ(report.subMessages[1], L"(Error detected on DirureRa system)");
 }
 
+TEST_F(Process, ARestartInMidPeriodWaitsForNoTrigger) {
+    // Three buffers and periods of two: the stall comes after frame 2, when the ring has wrapped to its first buffer,
+    // but frame 3 is the second of its period.
+    OpenRing(3, 1, sim::Clock::Stepped);
+    VdigControl(digitizer_, V_GRAB_TIMEOUT, 1000);
+    VdigControl(digitizer_, V_GRAB_TRIGGER_STATE, V_ENABLE);
+    Run(V_START | V_COUNT(2), V_TRIGGER_FOR_FIRST_GRAB);
+    ASSERT_TRUE(NoError());
+    for (const int frames : {2, 1}) {
+        ASSERT_TRUE(sim::WaitForQueuedGrabs(0, 2));
+        VdigControl(digitizer_, V_GRAB_TRIGGER_SOFTWARE, 1);
+        for (int frame = 0; frame < frames; ++frame) {
+            ASSERT_TRUE(Step(2));
+        }
+    }
+    ASSERT_TRUE(WaitForFrames(3));
+
+    ASSERT_TRUE(sim::WaitForRequests(IOCTL_DIG_PROCESS_A1C, 2));
+    EXPECT_TRUE(Step());
+    ASSERT_TRUE(WaitForFrames(4));
+    Run(V_STOP);
+    EXPECT_THAT(TakeFrames(), ElementsAreArray(FramesInRingOrder(4, 3)));
+}
+
 TEST_F(Process, TheTraceFollowsARunOnEachOfItsThreads) {
     const test::LogViewerCloser closer;
     ReplaceBoard({.parameters = SystemParameterBlock{.traceHandOff = 1, .traceSwitch9 = 1}});
