@@ -101,9 +101,8 @@ bool HostTraceBegin(const TraceEvent& event, TraceType type, bool& sendPayload) 
     if (!std::atomic_ref(hostTraceControl.connected))
         return false;
     // The host library is loaded before the lock is taken: a load failure waits for the user to close its message, and
-    // every other thread's trace would wait with it.
-    if (event.category & std::atomic_ref(hostTraceControl.categoryMask).load(std::memory_order_relaxed))
-        CVyxWrapper::Instance();
+    // every other thread's trace would wait with it. Also for a category that is off, whose event still sends its end.
+    CVyxWrapper::Instance();
 
     std::unique_lock lock(traceLock);
     if (hostTraceControl.connected && (event.category & hostTraceControl.categoryMask)) {
