@@ -80,7 +80,7 @@ void SendValueEvent(const TraceEvent& event, TraceType type, const wchar_t* form
 
 void SwitchTrace(bool on, std::uint64_t categoryMask) {
     const std::lock_guard lock(traceLock);
-    std::atomic_ref(hostTraceControl.categoryMask) = categoryMask;
+    hostTraceControl.categoryMask = categoryMask;
     std::atomic_ref(hostTraceControl.connected) = on;
     std::atomic_ref(hostTraceControl.suspended) = false;
     std::atomic_ref(hostTraceControl.enabled) = on;
