@@ -201,6 +201,21 @@ protected:
         return IDOK;
     }
 
+    /// Traces one event of `category` with the trace on for 0x100, and answers whether another thread could switch the
+    /// trace while the host library's load failure was shown.
+    static bool SwitchesWhileALoadFailureIsShown(std::uint64_t category) {
+        StartHostTrace(0x100);
+        bool switchedMeanwhile = false;
+        // Outlives the message, so that a switch held up by it can still end afterwards.
+        std::future<void> other;
+        whileShown_ = [&] {
+            other = std::async(std::launch::async, StopHostTrace);
+            switchedMeanwhile = other.wait_for(sim::kPatience) == std::future_status::ready;
+        };
+        HostTraceEvent({"file.cpp", 0x1A, category, 0x45});
+        return switchedMeanwhile;
+    }
+
     static inline std::vector<std::wstring> loads_;
     static inline std::vector<std::wstring> boxes_;
     static inline std::wstring substitute_;
@@ -227,16 +242,13 @@ TEST_F(HostLibraryWrapper, NeverLoadsFromTheRootOfTheDrive) {
 }
 
 TEST_F(HostLibraryWrapper, LetsOtherThreadsTraceWhileItShowsALoadFailure) {
-    StartHostTrace(0x100);
-    bool switchedMeanwhile = false;
-    // Outlives the message, so that a switch held up by it can still end afterwards.
-    std::future<void> other;
-    whileShown_ = [&] {
-        other = std::async(std::launch::async, StopHostTrace);
-        switchedMeanwhile = other.wait_for(sim::kPatience) == std::future_status::ready;
-    };
-    HostTraceEvent({"file.cpp", 0x1A, 0x100, 0x45});
-    EXPECT_TRUE(switchedMeanwhile);
+    EXPECT_TRUE(SwitchesWhileALoadFailureIsShown(0x100));
+    EXPECT_THAT(boxes_, ElementsAre(L"VYX Error: Could not load VYX.DLL. Error = 126"));
+}
+
+TEST_F(HostLibraryWrapper, LetsOtherThreadsTraceWhileItShowsALoadFailureForAnEventOutsideTheMask) {
+    // Such an event still sends its end record, and that is the first use of the library.
+    EXPECT_TRUE(SwitchesWhileALoadFailureIsShown(0x200));
     EXPECT_THAT(boxes_, ElementsAre(L"VYX Error: Could not load VYX.DLL. Error = 126"));
 }
 

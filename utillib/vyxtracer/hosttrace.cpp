@@ -80,7 +80,7 @@ void SendValueEvent(const TraceEvent& event, TraceType type, const wchar_t* form
 
 void SwitchTrace(bool on, std::uint64_t categoryMask) {
     const std::lock_guard lock(traceLock);
-    std::atomic_ref(hostTraceControl.categoryMask) = categoryMask;
+    hostTraceControl.categoryMask = categoryMask;
     std::atomic_ref(hostTraceControl.connected) = on;
     std::atomic_ref(hostTraceControl.suspended) = false;
     std::atomic_ref(hostTraceControl.enabled) = on;
@@ -101,9 +101,8 @@ bool HostTraceBegin(const TraceEvent& event, TraceType type, bool& sendPayload) 
     if (!std::atomic_ref(hostTraceControl.connected))
         return false;
     // The host library is loaded before the lock is taken: a load failure waits for the user to close its message, and
-    // every other thread's trace would wait with it.
-    if (event.category & std::atomic_ref(hostTraceControl.categoryMask).load(std::memory_order_relaxed))
-        CVyxWrapper::Instance();
+    // every other thread's trace would wait with it. Also for a category that is off, whose event still sends its end.
+    CVyxWrapper::Instance();
 
     std::unique_lock lock(traceLock);
     if (hostTraceControl.connected && (event.category & hostTraceControl.categoryMask)) {
