@@ -108,8 +108,12 @@ void AllocHostGrabBuffers(const GrabMemoryRequest& request, CHwSpecDigProperties
         const HostId buffer = HostBufferAlloc(request.hostSystem, kBands, properties.sizeX, lines, kBits,
                                               GrabBufferAttributes(request.pixelCode), nullptr);
         surfaces.grabBufferIds[device] = buffer;
-        surfaces.grabBufferAddresses[device] = buffer != 0 ? HostBufferInquire(buffer, V_PHYSICAL_ADDRESS, nullptr) : 0;
-        if (surfaces.grabBufferAddresses[device] == 0) {
+        // The host writes the physical address through the address it is given.
+        std::uint64_t& address = surfaces.grabBufferAddresses[device];
+        address = 0;
+        if (buffer != 0)
+            HostBufferInquire(buffer, V_PHYSICAL_ADDRESS, &address);
+        if (address == 0) {
             error.SetError(errors::InternalGrabBufferAllocFailed);
             return;
         }

@@ -100,13 +100,22 @@ protected:
 
     /// Holds sub-surfaces of video-memory surfaces by themselves: a byte written at a sub-surface's first pixel must
     /// land at its place in the root, and leave the root's first pixel as it was. A grey pixel takes one byte of its
-    /// texel, whatever the width of the texel.
+    /// texel, whatever the width of the texel; a wider grey or a YUV pixel that shares a texel takes its share of it.
     void ExpectHeldSubSurfacesStartAtTheirPixel() const {
         constexpr std::int64_t kX = 8;
         constexpr std::int64_t kY = 2;
-        for (const auto& [pixels, bytesPerPixel] : {std::pair(kBgr32, 4), std::pair(kMono8, 1)}) {
+        const struct {
+            SurfaceAttribute pixels;
+            std::int64_t dataType, bytesPerPixel;
+        } kinds[] = {
+            {kBgr32, 8, 4},
+            {kMono8, 8, 1},
+            {V_PLANAR | V_MONO16, 16, 2},
+            {V_PACKED | V_YUV16_UYVY, 8, 2},
+        };
+        for (const auto& [pixels, dataType, bytesPerPixel] : kinds) {
             SCOPED_TRACE(testing::Message() << std::hex << pixels);
-            const Surface surface = this->Make(kInVideoMemory | pixels, 16, 3);
+            const Surface surface = this->Make(kInVideoMemory | pixels, 16, 3, dataType);
             const Surface part = surface->CreateSubSurface(kX, kY, 4, 1);
             ASSERT_TRUE(part->Valid());
             const std::int64_t byteOfPart = kX * bytesPerPixel;

@@ -187,6 +187,22 @@ TEST_F(VideoDeviceManager, TheFirstFailedSurfaceHoldsAndEverythingMadeIsFreed) {
     }
 }
 
+TEST_F(VideoDeviceManager, TakesTheGrabBuffersPhysicalAddressesThroughTheResultAddress) {
+    // A host that writes the answer through the address it is given, and answers nothing else.
+    constexpr std::uint64_t kAddress = 0x5A000000;
+    sim::OverrideHostInquire(sim::kAnyHostObject, V_PHYSICAL_ADDRESS, [](void* result) -> std::int64_t {
+        if (result != nullptr)
+            *static_cast<std::uint64_t*>(result) = kAddress;
+        return 0;
+    });
+    manager_.EnumerateAdapters();
+    const CError error = AllocSurfaces(V_DEFAULT);
+    sim::OverrideHostInquire(sim::kAnyHostObject, V_PHYSICAL_ADDRESS, {});
+    EXPECT_FALSE(error.HasError());
+    EXPECT_THAT(properties_.surfaces.grabBufferAddresses, testing::ElementsAre(kAddress, kAddress, 0u));
+    manager_.FreeGrabSurfaces(properties_);
+}
+
 TEST_F(VideoDeviceManager, AFailedHostBufferFreesTheSurfacesAndTheOtherBuffer) {
     manager_.EnumerateAdapters();
     const std::size_t hostObjects = sim::LiveHostObjects().size();
