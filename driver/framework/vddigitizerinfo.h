@@ -32,6 +32,9 @@ public:
     virtual void OnProcessArming() = 0;
 };
 
+/// A hold of a digitizer's lock 0, which a control passes down to whoever must give the lock up for a while.
+using DigitizerGuard = std::unique_lock<CriticalSection>;
+
 /// The module's record of one digitizer.
 ///
 /// The system's digitizer table owns it and shares it with whoever works on the digitizer. Lock 0 serialises grabs and
