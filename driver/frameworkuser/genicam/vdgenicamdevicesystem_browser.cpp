@@ -2,6 +2,7 @@
 
 #include "driver/frameworkuser/genicam/vdgenicamdevicesystem.h"
 
+#include "driver/frameworkuser/genicam/featurebrowser/browsererror.h"
 #include "driver/frameworkuser/genicam/featurebrowser/nodemappublisher.h"
 #include "driver/frameworkuser/genicam/featureerrors.h"
 #include "driver/frameworkuser/genicam/genicamcontrol.h"
@@ -101,8 +102,14 @@ VDGeniCamDeviceSystem::ControlList VDGeniCamDeviceSystem::ListBrowserNodeMaps(co
 
 void VDGeniCamDeviceSystem::ControlPublisher(const VDDigitizerInfo* digitizer, std::int64_t value,
                                              VDDriverThreadContext& thread) try {
+    // A feature hook of a client's request holds the publisher's lock and lock 0, which come after this one. Were it to
+    // wait here, a browser control on another thread that holds this lock would wait for the request for ever.
+    std::unique_lock guard(browserLock_, std::defer_lock);
+    if (const auto current = Publisher(); current == nullptr || !current->ServesCallingThread())
+        guard.lock();
+    else if (!guard.try_lock())
+        ThrowBrowserError(errors::FeatureBrowserFailed, kBrowserBusyText);
     // The listing is made under the lock, so that a node map that leaves the registry is unpublished afterwards.
-    const std::lock_guard guard(browserLock_);
     auto publisher = Publisher();
     if (publisher == nullptr) {
         publisher = std::make_shared<NodeMapPublisher>(*this, kFeatureBrowserProgram);

@@ -54,9 +54,18 @@ public:
     void StopPolling();
     bool IsPolling() const { return poller_.IsRunning(); }
 
+    /// Whether the calling thread serves a client's request, and so holds the lock and a digitizer's lock 0: the
+    /// application's feature hooks run there.
+    bool ServesCallingThread() const { return servingThread_ == GetCurrentThreadId(); }
+
 private:
     using Connections = std::map<std::int64_t, std::shared_ptr<ClientConnection>>;
     using LockHolder = std::unique_lock<CriticalSection>;
+
+    /// The role lock for a publishing, unpublishing or closing. A thread that serves a request only tries it, since it
+    /// holds the lock, which comes later; the system's browser lock, which every other holder takes first, keeps it
+    /// free.
+    LockHolder TakeRole();
 
     struct Publication {
         std::shared_ptr<NodeMapProxy> proxy;
