@@ -161,7 +161,7 @@ private:
     const std::shared_ptr<UserHookSignal> frameHookSignal_ = std::make_shared<UserHookSignal>();
     std::atomic<std::int64_t> index_ = 0;
     std::atomic<std::int64_t> processTimeoutMs_ = V_INFINITE;
-    std::array<CriticalSection, 2> locks_;
+    std::array<CriticalSection, 2> locks_{CriticalSection(LockRank::Digitizer0), CriticalSection(LockRank::Digitizer1)};
     std::vector<std::wstring> nameList_;
 
     mutable CriticalSection stateLock_; ///< Guards the next four; nothing is called while it is held.

@@ -23,8 +23,8 @@ struct NodeMapResourceInfo;
 /// The GenICam layer of the system class chain. It keeps the node maps of the system and its digitizers, serves the
 /// feature commands and the GenICam control, inquire and hook types, and hands every other type down the chain.
 ///
-/// Any thread may call it. A thread takes its locks in this order: the browser lock, the publisher's, lock 0 of the
-/// digitizer, the node map's. The browser lock serialises the making, publishing, unpublishing and deleting of the
+/// Any thread may call it. Its browser lock comes before the publisher's and a digitizer's lock 0, in the lock order of
+/// docs/architecture.md. The browser lock serialises the making, publishing, unpublishing and deleting of the
 /// publisher. The state lock guards the parameters, the hooked objects, the feature-list text and the pointer to the
 /// publisher, and nothing is called while it is held.
 ///

@@ -41,10 +41,10 @@ private:
     static std::uint32_t ThreadProc(void* poller);
     void PollLoop();
 
-    mutable CriticalSection lock_;
+    mutable CriticalSection lock_{LockRank::PollerSet};
     std::map<const GenApi::CNodeMapRef*, SharedNodeMap> nodeMaps_;
 
-    CriticalSection threadLock_;
+    CriticalSection threadLock_{LockRank::PollerThread};
     const UniqueHandle stopEvent_ = CreateManualResetEvent();
     UniqueHostThread thread_;
     std::atomic<bool> running_ = false;
