@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 
@@ -57,39 +58,62 @@ public:
     void BeforeEnter() const {
         if (rank_ == LockRank::None || owner_.load(std::memory_order_relaxed) == GetCurrentThreadId())
             return;
-        const HeldRanks& held = Held();
-        for (auto later = static_cast<std::size_t>(rank_) + 1; later < held.size(); ++later) {
-            if (held[later] != 0)
-                Fail(static_cast<LockRank>(later));
-        }
+        if (const std::uint64_t later = HeldRanks::Get() >> Shift(rank_) >> kCountBits; later != 0)
+            Fail(static_cast<LockRank>(Index(rank_) + 1 + std::countr_zero(later) / kCountBits));
     }
     void Entered() {
         if (rank_ == LockRank::None || depth_++ != 0)
             return;
         owner_.store(GetCurrentThreadId(), std::memory_order_relaxed);
-        ++Held()[static_cast<std::size_t>(rank_)];
+        HeldRanks::Set(HeldRanks::Get() + (std::uint64_t{1} << Shift(rank_)));
     }
     void BeforeLeave() {
         if (rank_ == LockRank::None || --depth_ != 0)
             return;
         owner_.store(0, std::memory_order_relaxed);
-        --Held()[static_cast<std::size_t>(rank_)];
+        HeldRanks::Set(HeldRanks::Get() - (std::uint64_t{1} << Shift(rank_)));
     }
 
 private:
-    /// How many locks of each rank the calling thread holds.
-    using HeldRanks = std::array<std::uint16_t, static_cast<std::size_t>(LockRank::Count)>;
+    /// How many locks of each rank the calling thread holds, in four bits a rank. They live in a fiber-local slot of
+    /// the module's own, which a thread leaves nothing in to be freed, and which goes back when the module unloads. A
+    /// thread-local slot would not do: the module's thread library claims the only one that the module may take.
+    class HeldRanks {
+    public:
+        static std::uint64_t Get() {
+            // Reading a slot may clear the thread's last error, which a caller may not have read yet.
+            const DWORD error = GetLastError();
+            const auto held = reinterpret_cast<std::uintptr_t>(FlsGetValue(Slot().index_));
+            SetLastError(error);
+            return held;
+        }
+        static void Set(std::uint64_t held) {
+            FlsSetValue(Slot().index_, reinterpret_cast<void*>(static_cast<std::uintptr_t>(held)));
+        }
 
-    static HeldRanks& Held() {
-        static thread_local HeldRanks held{};
-        return held;
-    }
+    private:
+        HeldRanks() : index_(FlsAlloc(nullptr)) {}
+        ~HeldRanks() { FlsFree(index_); }
+
+        static const HeldRanks& Slot() {
+            static const HeldRanks slot;
+            return slot;
+        }
+
+        const DWORD index_;
+    };
+
+    static constexpr unsigned kCountBits = 4;
+    static_assert(static_cast<unsigned>(LockRank::Count) * kCountBits <= 64);
+
+    static constexpr unsigned Index(LockRank rank) { return static_cast<unsigned>(rank); }
+    static constexpr unsigned Shift(LockRank rank) { return Index(rank) * kCountBits; }
 
     /// A wait here could deadlock with a thread that keeps the order, so it is a fault whether it happens or not.
     [[noreturn]] void Fail(LockRank held) const {
         std::array<char, 96> text{};
-        std::snprintf(text.data(), text.size(), "Lock of rank %u taken while one of rank %u is held\n",
-                      static_cast<unsigned>(rank_), static_cast<unsigned>(held));
+        std::snprintf(text.data(), text.size(), "Lock of rank %u taken while one of rank %u is held\n", Index(rank_),
+                      Index(held));
         OutputDebugStringA(text.data());
         std::fputs(text.data(), stderr);
         std::fflush(stderr);
