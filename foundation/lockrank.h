@@ -39,6 +39,7 @@ inline constexpr bool kLockOrderChecked = true;
 inline constexpr bool kLockOrderChecked = false;
 #endif
 
+/// The release build's: it holds nothing and checks nothing.
 template <bool Checked>
 class LockOrderCheck {
 public:
