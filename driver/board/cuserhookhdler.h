@@ -82,7 +82,7 @@ private:
     CHwSpecDigProperties& properties_;
     UserHookSignal& frameHook_;
 
-    CriticalSection abortLock_; ///< Taken before `lock_`. The end of a grab does not need it.
+    CriticalSection abortLock_; ///< Taken before `lock_` (docs/architecture.md). The end of a grab does not need it.
     CriticalSection lock_;
     GrabEvent frameStart_{CreateManualResetEvent()}; ///< This board never sets it.
     GrabEvent frameEnd_{CreateManualResetEvent()};

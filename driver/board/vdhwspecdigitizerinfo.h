@@ -20,7 +20,8 @@ public:
     CUserHookHdler& UserHookHandler() { return hookHandler_; }
 
     /// Lock 1. It keeps the grab memory in place for the hook threads, which must not wait for lock 0 because its
-    /// holder may be waiting for them. Whoever changes the grab memory holds both, lock 0 first.
+    /// holder may be waiting for them. Whoever changes the grab memory holds both, in the lock order of
+    /// docs/architecture.md.
     CriticalSection& GrabMemoryLock() { return Lock(1); }
 
     std::vector<HookThread> hookThreads; ///< Lock 0 guards the list.

@@ -59,11 +59,13 @@ std::optional<std::uint32_t> PixelCodeOfDataFormat(std::int64_t format) {
 
 } // namespace
 
-/// One control of one digitizer. Failures go straight to the thread.
+/// One control of one digitizer, under the caller's hold of its lock 0. Failures go straight to the thread.
 class VDHwSpecSystem::DigitizerController {
 public:
-    DigitizerController(VDHwSpecSystem& system, VDHwSpecDigitizerInfo& digitizer, VDDriverThreadContext& thread)
-        : system_(system), digitizer_(digitizer), properties_(digitizer.Properties()), thread_(thread) {}
+    DigitizerController(VDHwSpecSystem& system, VDHwSpecDigitizerInfo& digitizer, DigitizerGuard& digitizerLock,
+                        VDDriverThreadContext& thread)
+        : system_(system), digitizer_(digitizer), properties_(digitizer.Properties()), digitizerLock_(digitizerLock),
+          thread_(thread) {}
 
     void Apply(std::int64_t type, TypedValue value, bool passThrough);
 
@@ -91,6 +93,7 @@ private:
     VDHwSpecSystem& system_;
     VDHwSpecDigitizerInfo& digitizer_;
     CHwSpecDigProperties& properties_;
+    DigitizerGuard& digitizerLock_;
     VDDriverThreadContext& thread_;
 };
 
@@ -110,10 +113,10 @@ std::int64_t VDHwSpecSystem::DigitizerControl(std::int64_t digitizer, std::int64
     // An abort or a trigger must get through while another thread holds the lock and waits for a grab.
     const bool trigger =
         (type == V_GRAB_TRIGGER_STATE || type == V_GRAB_TRIGGER_SOFTWARE) && value.ToInt64() == kFireTrigger;
-    std::unique_lock guard(record->FirstLock(), std::defer_lock);
+    DigitizerGuard guard(record->FirstLock(), std::defer_lock);
     if (type != V_GRAB_ABORT && !trigger)
         guard.lock();
-    DigitizerController(*this, *record, thread).Apply(type, value, passThrough);
+    DigitizerController(*this, *record, guard, thread).Apply(type, value, passThrough);
     return kSuccess;
 }
 
@@ -275,7 +278,7 @@ void VDHwSpecSystem::DigitizerController::PassOn(std::int64_t type, TypedValue v
 
     // The classes below answer by the thread's error, so the kernel's refusal must not be pending while they run.
     ThreadError notHandled = thread_.TakeError();
-    if (system_.Base::DigitizerControl(digitizer_.GetProperty01(), type, value, thread_) != 0) {
+    if (system_.ControlDigitizer(digitizer_.GetProperty01(), type, value, digitizerLock_, thread_) != 0) {
         thread_.ClearError();
         return;
     }

@@ -11,8 +11,8 @@ class VDDriverThreadContext;
 
 /// Holds the process's one driver and the two driver-wide locks from load to unload.
 ///
-/// Locks are taken in this order: the digitizer-allocation lock, the global lock, the system-list lock. A system is
-/// built and destroyed under none of them.
+/// Both locks, and the system list's, take their places in the lock order of docs/architecture.md. A system is built
+/// and destroyed under none of them.
 class CVDDeviceDriverWrapper {
 public:
     static CVDDeviceDriverWrapper& Instance() { return instance_; }
@@ -37,8 +37,8 @@ private:
 
     std::atomic<VDDeviceDriver*> driver_ = nullptr;
     CriticalSection creationLock_;
-    CriticalSection globalLock_;
-    CriticalSection digitizerAllocationLock_;
+    CriticalSection globalLock_{LockRank::Global};
+    CriticalSection digitizerAllocationLock_{LockRank::DigitizerAllocation};
 };
 
 inline VDDeviceDriver* GetDriverInstance() {

@@ -88,7 +88,7 @@ private:
     }
     bool Contains(std::int64_t number) const { return number >= 0 && number < std::ssize(entries_); }
 
-    mutable CriticalSection lock_;
+    mutable CriticalSection lock_{LockRank::SystemList};
     std::vector<std::shared_ptr<T>> entries_{1};
     std::array<std::atomic<T*>, kMirroredNumbers> mirror_{};
 };

@@ -31,11 +31,10 @@ struct CGrabBufInfo {
 /// The digitizer record owns it and calls Shutdown before letting it go. Command threads start and stop it, the
 /// digitizer's hook threads deliver its frames, and a worker thread watches for a stall.
 ///
-/// The locks, in the order in which they are taken:
+/// The locks, which come before the digitizer's lock 0 in the lock order of docs/architecture.md:
 /// - The process lock serialises starts, stops and restarts. The worker only ever tries it.
 /// - `workerLock_` guards the worker's thread. The worker never takes it.
 /// - `hookLock_` guards the ring and the counters. No thread is awaited while it is held.
-/// - The digitizer's lock 0.
 class CDigProcessHdler : public CLogProvider, public std::enable_shared_from_this<CDigProcessHdler> {
 public:
     /// One buffer of the processing list.
@@ -171,10 +170,10 @@ private:
     VDDigitizerInfo& digitizer_;
     const std::uint64_t kernelContextId_;
 
-    CriticalSection processLock_;
+    CriticalSection processLock_{LockRank::Process};
     bool closed_ = false;
 
-    mutable CriticalSection hookLock_;
+    mutable CriticalSection hookLock_{LockRank::ProcessHook};
     std::vector<Slot> ring_; ///< Empty from a stop to the next start.
     std::deque<CGrabBufInfo> pending_;
     ThreadContexts threadContexts_; ///< The kernel contexts on which hook threads have queued grabs.
@@ -204,7 +203,7 @@ private:
     const UniqueHandle doneEvent_ = CreateManualResetEvent();
     const UniqueHandle periodEvent_ = CreateManualResetEvent(); ///< Takes the done event's place during a stall.
 
-    CriticalSection workerLock_;
+    CriticalSection workerLock_{LockRank::ProcessWorker};
     UniqueHostThread worker_;
     std::atomic<DWORD> workerThreadId_ = 0;
     std::atomic<DWORD> monitorThreadId_ = 0;

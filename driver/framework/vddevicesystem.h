@@ -183,7 +183,7 @@ protected:
 
     VDInfoList<VDBufferInfo> buffers_;
     VDInfoList<VDDigitizerInfo> digitizers_;
-    CriticalSection allocationLock_; ///< Held while a digitizer is allocated or freed.
+    CriticalSection allocationLock_{LockRank::SystemAllocation}; ///< Held while a digitizer is allocated or freed.
     SystemParameterBlock parameters_;
     std::int64_t digitizerCount_ = 0;
 

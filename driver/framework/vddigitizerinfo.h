@@ -32,6 +32,9 @@ public:
     virtual void OnProcessArming() = 0;
 };
 
+/// A hold of a digitizer's lock 0, which a control passes down to whoever must give the lock up for a while.
+using DigitizerGuard = std::unique_lock<CriticalSection>;
+
 /// The module's record of one digitizer.
 ///
 /// The system's digitizer table owns it and shares it with whoever works on the digitizer. Lock 0 serialises grabs and
@@ -158,7 +161,7 @@ private:
     const std::shared_ptr<UserHookSignal> frameHookSignal_ = std::make_shared<UserHookSignal>();
     std::atomic<std::int64_t> index_ = 0;
     std::atomic<std::int64_t> processTimeoutMs_ = V_INFINITE;
-    std::array<CriticalSection, 2> locks_;
+    std::array<CriticalSection, 2> locks_{CriticalSection(LockRank::Digitizer0), CriticalSection(LockRank::Digitizer1)};
     std::vector<std::wstring> nameList_;
 
     mutable CriticalSection stateLock_; ///< Guards the next four; nothing is called while it is held.

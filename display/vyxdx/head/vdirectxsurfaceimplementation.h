@@ -30,10 +30,9 @@ enum class SurfaceAccess { Free = 0, Busy = 1 };
 /// What all surfaces share, whichever interface draws them. A root surface and the sub-surfaces on its pixels form a
 /// tree with one access lock, one device context and one lock record. A derived destructor must call `Release`.
 ///
-/// Any thread may call. The locks nest in this order: the lock record's, the element lock (which guards the sub-surface
-/// table and the device context), the access lock. Drawing takes the last two the other way round, so nobody may wait
-/// for the access lock without a time-out while holding the element lock. The display object's lock comes before the
-/// element lock.
+/// Any thread may call. The lock record's lock, the element lock (which guards the sub-surface table and the device
+/// context) and the access lock nest in the order of docs/architecture.md. Drawing takes the last two the other way
+/// round, so nobody may wait for the access lock without a time-out while holding the element lock.
 class VDirectXSurfaceImplementation : public VDirectXElementImplementation {
 public:
     /// A root surface. The derived constructor creates the pixels and decides whether it is valid.

@@ -23,8 +23,8 @@ struct NodeMapResourceInfo;
 /// The GenICam layer of the system class chain. It keeps the node maps of the system and its digitizers, serves the
 /// feature commands and the GenICam control, inquire and hook types, and hands every other type down the chain.
 ///
-/// Any thread may call it. A thread takes its locks in this order: the browser lock, the publisher's, lock 0 of the
-/// digitizer, the node map's. The browser lock serialises the making, publishing, unpublishing and deleting of the
+/// Any thread may call it. Its browser lock comes before the publisher's and a digitizer's lock 0, in the lock order of
+/// docs/architecture.md. The browser lock serialises the making, publishing, unpublishing and deleting of the
 /// publisher. The state lock guards the parameters, the hooked objects, the feature-list text and the pointer to the
 /// publisher, and nothing is called while it is held.
 ///
@@ -47,9 +47,13 @@ public:
 
     /// Only drops the node map registered under the digitizer's device number.
     std::int64_t DigitizerFree(std::int64_t digitizer, VDDriverThreadContext& thread) override;
-    /// The caller holds the digitizer's lock 0. A result other than 0 tells it that the thread's error does not stand.
+    /// Takes the digitizer's lock 0 for `ControlDigitizer`.
     std::int64_t DigitizerControl(std::int64_t digitizer, std::int64_t type, TypedValue value,
                                   VDDriverThreadContext& thread) override;
+    /// `digitizerLock` holds the digitizer's lock 0, which the feature browser's controls give up while they run. A
+    /// result other than 0 tells the caller that the thread's error does not stand.
+    std::int64_t ControlDigitizer(std::int64_t digitizer, std::int64_t type, TypedValue value,
+                                  DigitizerGuard& digitizerLock, VDDriverThreadContext& thread);
     std::int64_t DigitizerInquire(std::int64_t digitizer, std::int64_t type, void* result,
                                   VDDriverThreadContext& thread) override;
     /// The same with the digitizer's record, which the caller has looked up and keeps; null when there is none.
@@ -122,7 +126,7 @@ private:
     /// False when a node map could not be made.
     bool BindDigitizer(VDDigitizerInfo& digitizer, HostId object, VDDriverThreadContext& thread);
     std::int64_t ControlCamera(VDDigitizerInfo& digitizer, std::int64_t type, std::int64_t value,
-                               VDDriverThreadContext& thread);
+                               DigitizerGuard& digitizerLock, VDDriverThreadContext& thread);
     void SetAcquisitionMode(VDDigitizerInfo& digitizer, GenICamControl& control, std::int64_t mode,
                             VDDriverThreadContext& thread);
     void StoreFeatureList(const VDDigitizerInfo& digitizer, VDDriverThreadContext& thread);
@@ -133,8 +137,10 @@ private:
 
     // The feature browser.
 
-    /// `digitizer` is 0 for the system. Returns 1 when the thread holds no error afterwards, else 0.
-    std::int64_t OpenFeatureBrowser(std::int64_t digitizer, TypedValue value, VDDriverThreadContext& thread);
+    /// `digitizer` is 0 for the system, and `digitizerLock` then holds nothing. Returns 1 when the thread holds no
+    /// error afterwards, else 0.
+    std::int64_t OpenFeatureBrowser(std::int64_t digitizer, TypedValue value, DigitizerGuard& digitizerLock,
+                                    VDDriverThreadContext& thread);
     // In these, `digitizer` is null for the system.
     ControlList ListBrowserNodeMaps(const VDDigitizerInfo* digitizer) const;
     void ControlPublisher(const VDDigitizerInfo* digitizer, std::int64_t value, VDDriverThreadContext& thread);
@@ -144,14 +150,14 @@ private:
     std::shared_ptr<NodeMapPublisher> Publisher() const;
     void UnpublishControls(NodeMapPublisher& publisher, const ControlList& controls);
     void DeletePublisher();
-    void SetPolling(VDDigitizerInfo& digitizer, GenICamControl& control, bool polling);
+    void SetPolling(GenICamControl& control, bool polling, DigitizerGuard& digitizerLock);
     bool IsPolling(GenICamControl& control);
     HWND FindBrowserWindow(GenICamControl& control);
     std::int64_t GetBrowserServerValue();
     /// Called, without a lock of this class, for a control that has left the registry.
     void UnpublishControl(GenICamControl& control);
 
-    CriticalSection browserLock_;
+    CriticalSection browserLock_{LockRank::Browser};
     mutable CriticalSection stateLock_;
     GenICamParameters genICamParameters_;
     std::multiset<HostId> hookedObjects_; ///< Once for each hook on the object's free event.

@@ -2,6 +2,7 @@
 
 #include "driver/frameworkuser/genicam/vdgenicamdevicesystem.h"
 
+#include "driver/frameworkuser/genicam/featurebrowser/browsererror.h"
 #include "driver/frameworkuser/genicam/featurebrowser/nodemappublisher.h"
 #include "driver/frameworkuser/genicam/featureerrors.h"
 #include "driver/frameworkuser/genicam/genicamcontrol.h"
@@ -23,23 +24,25 @@ constexpr std::string_view kSystemModel = "VsysControl";
 constexpr std::string_view kDigitizerModel = "VdigControl";
 constexpr std::int64_t kNoDeviceNumber = -1;
 
-/// Gives up the lock 0 that a digitizer control holds, until the end of the scope. The browser's threads need that lock
-/// while they hold their own, and this thread is about to take those or to wait for the threads.
-class [[nodiscard]] DigitizerUnlock {
+/// Gives up the lock 0 that a digitizer control's guard holds, until the end of the scope. The browser's threads need
+/// that lock while they hold their own, and this thread is about to take those or to wait for the threads. Over a
+/// guard that holds nothing it does nothing.
+class [[nodiscard]] DigitizerRelease {
 public:
-    explicit DigitizerUnlock(VDDigitizerInfo* digitizer) : digitizer_(digitizer) {
-        if (digitizer_ != nullptr)
-            digitizer_->FirstLock().unlock();
+    explicit DigitizerRelease(DigitizerGuard& guard) : guard_(guard), held_(guard.owns_lock()) {
+        if (held_)
+            guard_.unlock();
     }
-    DigitizerUnlock(const DigitizerUnlock&) = delete;
-    DigitizerUnlock& operator=(const DigitizerUnlock&) = delete;
-    ~DigitizerUnlock() {
-        if (digitizer_ != nullptr)
-            digitizer_->FirstLock().lock();
+    DigitizerRelease(const DigitizerRelease&) = delete;
+    DigitizerRelease& operator=(const DigitizerRelease&) = delete;
+    ~DigitizerRelease() {
+        if (held_)
+            guard_.lock();
     }
 
 private:
-    VDDigitizerInfo* const digitizer_;
+    DigitizerGuard& guard_;
+    const bool held_;
 };
 
 std::int64_t DeviceNumberOf(const VDDigitizerInfo* digitizer) {
@@ -81,9 +84,9 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
 } // namespace
 
 std::int64_t VDGeniCamDeviceSystem::OpenFeatureBrowser(std::int64_t digitizer, TypedValue value,
-                                                       VDDriverThreadContext& thread) {
+                                                       DigitizerGuard& digitizerLock, VDDriverThreadContext& thread) {
     const auto record = digitizer != 0 ? FindDigitizer(digitizer) : nullptr;
-    const DigitizerUnlock unlock(record.get());
+    const DigitizerRelease release(digitizerLock);
     if (newFeatureBrowserInUse_)
         ControlPublisher(record.get(), value.ToInt64(), thread);
     else
@@ -99,8 +102,14 @@ VDGeniCamDeviceSystem::ControlList VDGeniCamDeviceSystem::ListBrowserNodeMaps(co
 
 void VDGeniCamDeviceSystem::ControlPublisher(const VDDigitizerInfo* digitizer, std::int64_t value,
                                              VDDriverThreadContext& thread) try {
+    // A feature hook of a client's request holds the publisher's lock and lock 0, which come after this one. Were it to
+    // wait here, a browser control on another thread that holds this lock would wait for the request for ever.
+    std::unique_lock guard(browserLock_, std::defer_lock);
+    if (const auto current = Publisher(); current == nullptr || !current->ServesCallingThread())
+        guard.lock();
+    else if (!guard.try_lock())
+        ThrowBrowserError(errors::FeatureBrowserFailed, kBrowserBusyText);
     // The listing is made under the lock, so that a node map that leaves the registry is unpublished afterwards.
-    const std::lock_guard guard(browserLock_);
     auto publisher = Publisher();
     if (publisher == nullptr) {
         publisher = std::make_shared<NodeMapPublisher>(*this, kFeatureBrowserProgram);
@@ -203,8 +212,8 @@ void VDGeniCamDeviceSystem::GenerateHeaders(VDDriverThreadContext& /*thread*/) {
     }
 }
 
-void VDGeniCamDeviceSystem::SetPolling(VDDigitizerInfo& digitizer, GenICamControl& control, bool polling) {
-    const DigitizerUnlock unlock(&digitizer);
+void VDGeniCamDeviceSystem::SetPolling(GenICamControl& control, bool polling, DigitizerGuard& digitizerLock) {
+    const DigitizerRelease release(digitizerLock);
     if (!newFeatureBrowserInUse_) {
         FeatureBrowser& browser = control.Browser();
         polling ? browser.StartPolling({control.NodeMap(), control.Digitizer()}) : browser.StopPolling();

@@ -107,6 +107,13 @@ std::wstring FormatFeatureListEntry(GenICamControl& control, const std::string& 
 
 std::int64_t VDGeniCamDeviceSystem::DigitizerControl(std::int64_t digitizer, std::int64_t type, TypedValue value,
                                                      VDDriverThreadContext& thread) {
+    const auto record = FindDigitizer(digitizer);
+    DigitizerGuard guard = record != nullptr ? DigitizerGuard(record->FirstLock()) : DigitizerGuard();
+    return ControlDigitizer(digitizer, type, value, guard, thread);
+}
+
+std::int64_t VDGeniCamDeviceSystem::ControlDigitizer(std::int64_t digitizer, std::int64_t type, TypedValue value,
+                                                     DigitizerGuard& digitizerLock, VDDriverThreadContext& thread) {
     if (!genICamReady_) {
         return ExplainRefusal(VDDeviceSystem::DigitizerControl(digitizer, type, value, thread), type, thread);
     }
@@ -119,7 +126,7 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerControl(std::int64_t digitizer, std
         // Answered 1, a description that cannot be loaded would leave the digitizer without its features unnoticed.
         return BindDigitizer(*record, value.ToInt64(), thread) ? kSuccess : kErrorStands;
     case V_FEATURE_BROWSER:
-        return OpenFeatureBrowser(digitizer, value, thread);
+        return OpenFeatureBrowser(digitizer, value, digitizerLock, thread);
     case V_STREAM_WATCHDOG_MODE:
     case V_ACQUISITION_MODE:
     case V_ACQUISITION_STOP:
@@ -127,7 +134,7 @@ std::int64_t VDGeniCamDeviceSystem::DigitizerControl(std::int64_t digitizer, std
     case V_STREAM_STOP_DELAY:
     case V_ACQUISITION_START:
     case V_FEATURE_POLLING:
-        return ControlCamera(*record, type, value.ToInt64(), thread);
+        return ControlCamera(*record, type, value.ToInt64(), digitizerLock, thread);
     case V_DIG_CONTROL_6935:
         return kErrorStands;
     case V_NODE_MAP_FILTER:
@@ -161,7 +168,7 @@ bool VDGeniCamDeviceSystem::BindDigitizer(VDDigitizerInfo& digitizer, HostId obj
 }
 
 std::int64_t VDGeniCamDeviceSystem::ControlCamera(VDDigitizerInfo& digitizer, std::int64_t type, std::int64_t value,
-                                                  VDDriverThreadContext& thread) {
+                                                  DigitizerGuard& digitizerLock, VDDriverThreadContext& thread) {
     if (!IsValidValue(type, value)) {
         thread.SetError(errors::InvalidControlValue);
         return kErrorStands;
@@ -196,7 +203,7 @@ std::int64_t VDGeniCamDeviceSystem::ControlCamera(VDDigitizerInfo& digitizer, st
         digitizer.OnAcquisitionStop(value == V_ON_DEVICE ? V_ON_DEVICE : 0);
         return !thread.HasError() && WaitForAcquisitionEnd(*control) ? kSuccess : kErrorStands;
     case V_FEATURE_POLLING:
-        SetPolling(digitizer, *control, value == V_ENABLE);
+        SetPolling(*control, value == V_ENABLE, digitizerLock);
         break;
     }
     return kErrorStands;

@@ -46,8 +46,10 @@ std::int64_t VDGeniCamDeviceSystem::SystemControl(std::int64_t type, TypedValue 
             thread.SetError(errors::InvalidControlValue);
         }
         break;
-    case V_FEATURE_BROWSER:
-        return OpenFeatureBrowser(0, value, thread);
+    case V_FEATURE_BROWSER: {
+        DigitizerGuard noDigitizer;
+        return OpenFeatureBrowser(0, value, noDigitizer, thread);
+    }
     case V_FIRMWARE_UPDATE:
         UpdateFirmware(type, value, thread);
         break;

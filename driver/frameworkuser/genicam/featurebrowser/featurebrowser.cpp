@@ -92,7 +92,10 @@ CError FeatureBrowser::Start(std::string windowTitle, std::vector<FeatureBrowser
 }
 
 void FeatureBrowser::Stop() {
-    StopPolling();
+    // The last reference to a control may go under a digitizer's lock 0, which comes after the poller's locks; the
+    // control's browser has been stopped by then, when the control left the registry.
+    if (poller_.IsRunning())
+        StopPolling();
     const std::lock_guard launch(launchLock_);
     if (const auto run = PresentRun()) {
         if (const std::int64_t controller = run->WaitForHandle())

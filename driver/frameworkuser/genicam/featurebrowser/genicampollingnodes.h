@@ -13,10 +13,14 @@
 ///
 /// Any thread may call it, but apart from `IsRunning` not from a node callback, nor with a digitizer's lock 0 held. The
 /// thread lock serialises starting and stopping. The other guards the set and is held for a whole pass, so a node map
-/// that has been removed is not touched again. Both come before lock 0.
+/// that has been removed is not touched again. Both come before lock 0, in the lock order of docs/architecture.md.
 class GenICamPollingNodes {
 public:
-    ~GenICamPollingNodes() { Stop(); }
+    /// A node map's last holder may let go of it under lock 0, so a poller that has stopped takes no lock here.
+    ~GenICamPollingNodes() {
+        if (IsRunning())
+            Stop();
+    }
 
     void Add(const SharedNodeMap& nodeMap);
     /// Returns how many node maps are left.
@@ -37,10 +41,10 @@ private:
     static std::uint32_t ThreadProc(void* poller);
     void PollLoop();
 
-    mutable CriticalSection lock_;
+    mutable CriticalSection lock_{LockRank::PollerSet};
     std::map<const GenApi::CNodeMapRef*, SharedNodeMap> nodeMaps_;
 
-    CriticalSection threadLock_;
+    CriticalSection threadLock_{LockRank::PollerThread};
     const UniqueHandle stopEvent_ = CreateManualResetEvent();
     UniqueHostThread thread_;
     std::atomic<bool> running_ = false;

@@ -48,10 +48,19 @@ void NodeMapPublisher::UnpublishDevice(GenICamControl& control) {
     Unpublish(control.BuildDeviceKey());
 }
 
+NodeMapPublisher::LockHolder NodeMapPublisher::TakeRole() {
+    LockHolder role(roleLock_, std::defer_lock);
+    if (!ServesCallingThread())
+        role.lock();
+    else if (!role.try_lock())
+        ThrowBrowserError(errors::FeatureBrowserFailed, kBrowserBusyText);
+    return role;
+}
+
 void NodeMapPublisher::Publish(NodeMapProxy::Source source) {
     // An error that is pending from before must not pass for one of the calls made here.
     const HostErrorScope scope;
-    const std::lock_guard role(roleLock_);
+    const LockHolder role = TakeRole();
     LockHolder holder(lock_);
     if (!serverStarted_) {
         StartServer(holder);
@@ -79,7 +88,7 @@ void NodeMapPublisher::AddPublication(NodeMapProxy::Source source) {
 }
 
 void NodeMapPublisher::Unpublish(const std::string& name) {
-    const std::lock_guard role(roleLock_);
+    const LockHolder role = TakeRole();
     LockHolder holder(lock_);
     Teardown teardown;
     if (auto entry = published_.extract(name)) {
@@ -95,7 +104,7 @@ void NodeMapPublisher::Unpublish(const std::string& name) {
 }
 
 void NodeMapPublisher::Close() {
-    const std::lock_guard role(roleLock_);
+    const LockHolder role = TakeRole();
     LockHolder holder(lock_);
     if (std::exchange(closed_, true))
         return;

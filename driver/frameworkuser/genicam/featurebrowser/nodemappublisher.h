@@ -22,8 +22,8 @@ class VDGeniCamDeviceSystem;
 /// threads, the snapshot tasks and the reporters' threads come in at any time.
 ///
 /// Starting and stopping the server leave the lock between their steps, so the role lock keeps one from running into
-/// the other. The lock guards everything but the poller, and is held for the whole of a request. Locks nest in this
-/// order: the role lock, this one, the poller's, a digitizer's lock 0, a node map's. So nobody calls with lock 0 held,
+/// the other. The lock guards everything but the poller, and is held for the whole of a request. Both locks come before
+/// the poller's and a digitizer's lock 0 in the lock order of docs/architecture.md, so nobody calls with lock 0 held,
 /// except for `ServerValue` and `IsPolling`. Nothing that takes this lock is waited for under it: connections,
 /// application hooks, reporters and snapshot tasks are taken out first, and ended outside. A request keeps the lock
 /// while the application's feature hooks run, so what a close from one of them takes out is ended once the request has
@@ -54,9 +54,18 @@ public:
     void StopPolling();
     bool IsPolling() const { return poller_.IsRunning(); }
 
+    /// Whether the calling thread serves a client's request, and so holds the lock and a digitizer's lock 0: the
+    /// application's feature hooks run there.
+    bool ServesCallingThread() const { return servingThread_ == GetCurrentThreadId(); }
+
 private:
     using Connections = std::map<std::int64_t, std::shared_ptr<ClientConnection>>;
     using LockHolder = std::unique_lock<CriticalSection>;
+
+    /// The role lock for a publishing, unpublishing or closing. A thread that serves a request only tries it, since it
+    /// holds the lock, which comes later; the system's browser lock, which every other holder takes first, keeps it
+    /// free.
+    LockHolder TakeRole();
 
     struct Publication {
         std::shared_ptr<NodeMapProxy> proxy;
@@ -132,8 +141,8 @@ private:
     bool httpEnabled_ = false;
     std::int64_t httpPort_ = 0;
 
-    CriticalSection roleLock_;
-    mutable CriticalSection lock_;
+    CriticalSection roleLock_{LockRank::PublisherRole};
+    mutable CriticalSection lock_{LockRank::Publisher};
     std::map<std::string, Publication> published_;
     bool serverStarted_ = false;
     bool closed_ = false;
