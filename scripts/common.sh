@@ -21,16 +21,47 @@ start_x_server() {
     export DISPLAY=:$number
 }
 
+# The processes of this session, but for the calling script: those whose environment holds the session's mark. Wine
+# hands the environment on to every program that it starts, and those programs hand it on to theirs.
+session_processes() {
+    grep -lzxF "TARVIK_WINE_SESSION=$TARVIK_WINE_SESSION" /proc/[0-9]*/environ 2>/dev/null |
+        sed 's|^/proc/\([0-9]*\)/environ$|\1|' | grep -vx "$$" || true
+}
+
+# The Wine server among them.
+session_server() {
+    local process
+    for process in $(session_processes); do
+        [[ $(readlink "/proc/$process/exe") != */wineserver* ]] || echo "$process"
+    done
+}
+
 stop_wine_session() {
+    local status=$?
+    trap - EXIT INT TERM HUP
+    if [[ -n ${session_command:-} ]]; then
+        kill -TERM "$session_command" 2>/dev/null || true
+        wait "$session_command" 2>/dev/null || true
+    fi
+    if [[ -n ${wine_server:-} ]] && ! kill -0 "$wine_server" 2>/dev/null; then
+        echo "$(basename "$0"): the Wine server ended during the run; see build/wineserver.log" >&2
+        ((status != 0)) || status=1
+    fi
     "$wineserver" --kill || true
     "$wineserver" --wait || true
+    # A server that has crashed leaves its programs behind, and their programs may have started a server of their own.
+    local leftovers
+    leftovers=$(session_processes)
+    [[ -z $leftovers ]] || kill -KILL $leftovers 2>/dev/null || true
     if [[ -n ${x_server:-} ]]; then
         kill "$x_server" 2>/dev/null || true
         wait "$x_server" 2>/dev/null || true
     fi
+    exit "$status"
 }
 
-# Starts one Wine server, and an X server when there is none, for all that the calling script runs. Both end with it.
+# Starts one Wine server, and an X server when there is none, for all that the calling script runs. Both end with it,
+# and so does every process that they or the script have started, however the script ends.
 start_wine_session() {
     mkdir -p "$root/build"
     # Runs of one checkout share the prefix and its registry, so they take turns.
@@ -44,19 +75,23 @@ start_wine_session() {
     # draws leaves Mesa's shader cache thread, at the lowest priority, for the process's last step to wait on: on a
     # busy machine that takes longer, and the program is reported killed although it succeeded.
     export MESA_SHADER_CACHE_DISABLE=true
-    export TARVIK_WINE_SESSION=1
+    export TARVIK_WINE_SESSION=$$.$EPOCHREALTIME
     trap stop_wine_session EXIT
+    trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
     [[ -n ${DISPLAY:-} ]] || start_x_server
 
     [[ -e $WINEPREFIX/ready ]] || echo "Making the Wine prefix (once, about 20 s)..." >&2
     mkdir -p "$WINEPREFIX"
+    "$wineserver" --kill || true
+    "$wineserver" --persistent >"$root/build/wineserver.log" 2>&1 </dev/null {lock}>&- ||
+        die "the Wine server did not start; see build/wineserver.log"
+    wine_server=$(session_server)
     # Wine's own services start here, so that they do not hold the output of a later program open.
-    {
-        "$wineserver" --kill || true
-        "$wineserver" --persistent && timeout 300 "$wine" wineboot
-    } >"$root/build/wineboot.log" 2>&1 </dev/null {lock}>&- || die "Wine did not start; see build/wineboot.log"
+    timeout 300 "$wine" wineboot >"$root/build/wineboot.log" 2>&1 </dev/null {lock}>&- ||
+        die "Wine did not start; see build/wineboot.log"
+    kill -0 "$wine_server" 2>/dev/null || die "the Wine server ended while Wine started; see build/wineserver.log"
     touch "$WINEPREFIX/ready"
 }
 
@@ -72,5 +107,6 @@ keep_desktop() {
 # Runs a command so that a signal to the calling script ends it at once.
 run_interruptibly() {
     "$@" <&0 {lock}>&- &
-    wait $!
+    session_command=$!
+    wait "$session_command"
 }

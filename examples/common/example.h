@@ -25,8 +25,9 @@ inline std::string Narrow(const std::wstring& text) {
     return narrow;
 }
 
-/// Throws the error of the calling thread's last call, if it has one, with its code and texts.
-inline void ThrowOnError() {
+/// Throws the error of the calling thread's last call, if it has one, with its code and texts. The subject, when given,
+/// names what the call was given that the user chose, such as an option and its value.
+inline void ThrowOnError(const std::string& subject = {}) {
     const VYX_INT code = VappGetError(V_DEFAULT, V_ERROR_CODE);
     if (code == 0)
         return;
@@ -35,9 +36,9 @@ inline void ThrowOnError() {
         VappGetError(V_DEFAULT, part, characters.data());
         return Narrow(characters.data());
     };
-    std::string message = "Error " + std::to_string(code) + "/" +
-                          std::to_string(VappGetError(V_DEFAULT, V_ERROR_SUB_CODE_1)) + " in " +
-                          text(V_ERROR_FUNCTION) + ": " + text(V_ERROR_MESSAGE);
+    std::string message =
+        "Error " + std::to_string(code) + "/" + std::to_string(VappGetError(V_DEFAULT, V_ERROR_SUB_CODE_1)) + " in " +
+        text(V_ERROR_FUNCTION) + (subject.empty() ? "" : " for " + subject) + ": " + text(V_ERROR_MESSAGE);
     for (const VYX_INT part : {V_ERROR_SUB_MESSAGE_1, V_ERROR_SUB_MESSAGE_2, V_ERROR_SUB_MESSAGE_3}) {
         if (const std::string detail = text(part); !detail.empty())
             message += "\n  " + detail;

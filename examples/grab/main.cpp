@@ -4,6 +4,7 @@
 #include "examples/grab/png.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -43,7 +44,7 @@ VyxDigitizer AllocDigitizer(VYX_ID system, const std::wstring& dcf) {
     if (VappGetError(V_DEFAULT, V_ERROR_CODE) == kAllocationError &&
         VappGetError(V_DEFAULT, V_ERROR_SUB_CODE_1) == kWrongDigitizerForSignal)
         digitizer.Reset(VdigAlloc(system, V_DEV2, dcf.c_str(), V_DEFAULT));
-    ThrowOnError();
+    ThrowOnError("the DCF file " + Narrow(dcf));
     return digitizer;
 }
 
@@ -55,13 +56,29 @@ void PrintStatistics(VYX_ID digitizer) {
     std::printf("Rate: %.1f frames/s\n", rate);
 }
 
+/// Tells before the grab, rather than after it, that the last frame would have nowhere to go.
+void CheckOutputFolder(const std::string& out) {
+    const std::filesystem::path file(Widen(out));
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : L".";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        throw std::runtime_error("--out " + out + ": there is no folder " + Narrow(folder.wstring()) + ".");
+    wchar_t probe[MAX_PATH];
+    if (GetTempFileNameW(folder.c_str(), L"grb", 0, probe) == 0)
+        throw std::runtime_error("--out " + out + ": the folder " + Narrow(folder.wstring()) + " cannot be written.");
+    DeleteFileW(probe);
+}
+
 void Grab(const Options& options) {
+    CheckOutputFolder(options.out);
     const VyxApplication application(VappAlloc(nullptr, V_DEFAULT));
     const VyxSystem system(VsysAlloc(application, V_SYSTEM_TARVIK_HD, options.device, V_DEFAULT));
     ThrowOnError();
     const VyxDigitizer digitizer = AllocDigitizer(system, Widen(options.dcf));
     VdigControl(digitizer, V_GRAB_SCALE, options.scale);
-    ThrowOnError();
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "--scale %g", options.scale);
+    ThrowOnError(scale);
 
     const VYX_INT inputX = VdigInquire(digitizer, V_SIZE_X);
     const VYX_INT inputY = VdigInquire(digitizer, V_SIZE_Y);

@@ -1,5 +1,7 @@
 #include "examples/grab/png.h"
 
+#include "examples/common/example.h"
+
 #include <windows.h>
 
 #include <wincodec.h>
@@ -12,23 +14,24 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-void Check(HRESULT result) {
+void CheckWriting(HRESULT result, const std::wstring& path) {
     if (FAILED(result)) {
         std::ostringstream text;
-        text << "Cannot write the PNG file (0x" << std::hex << result << ").";
+        text << "Cannot write the PNG file " << Narrow(path) << " (0x" << std::hex << result << ").";
         throw std::runtime_error(text.str());
     }
 }
 
 struct ComScope {
-    ComScope() { Check(CoInitializeEx(nullptr, COINIT_MULTITHREADED)); }
+    explicit ComScope(const std::wstring& path) { CheckWriting(CoInitializeEx(nullptr, COINIT_MULTITHREADED), path); }
     ~ComScope() { CoUninitialize(); }
 };
 
 } // namespace
 
 void WritePng(const std::wstring& path, std::span<std::uint32_t> pixels, unsigned width, unsigned height) {
-    const ComScope com;
+    const ComScope com(path);
+    const auto Check = [&](HRESULT result) { CheckWriting(result, path); };
     ComPtr<IWICImagingFactory> factory;
     Check(
         CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.GetAddressOf())));

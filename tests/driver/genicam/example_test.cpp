@@ -14,6 +14,7 @@ namespace test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 struct Outcome {
     std::string output;
@@ -70,6 +71,26 @@ TEST(GrabExample, GrabsASequenceAndSavesItsLastFrame) {
     ASSERT_GE(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x01\xE0\0\0\x01\x0E", 8));
+}
+
+TEST(GrabExample, NamesTheArgumentThatIsWrongAndGrabsNothingForAMissingFolder) {
+    const TempFolder folder;
+    const std::filesystem::path missing = folder.Path() / L"missing" / L"frame.png";
+    const struct {
+        std::wstring arguments;
+        std::string message;
+    } cases[] = {
+        {L"--dcf nosuch.dcf", "Error 2812/1 in VdigAlloc for the DCF file nosuch.dcf: "},
+        {L"--scale 0.3", "Error 2807/3 in VdigControl for --scale 0.3: "},
+        {L"--out " + missing.wstring(),
+         "--out " + missing.string() + ": there is no folder " + missing.parent_path().string() + ".\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const auto [output, exitCode] = RunExample(L"grab.exe", L"--frames 3 " + arguments);
+        EXPECT_EQ(exitCode, 1) << output;
+        EXPECT_THAT(output, HasSubstr(message));
+        EXPECT_THAT(output, Not(HasSubstr("Frames grabbed"))) << arguments;
+    }
 }
 
 TEST(FeaturesExample, PrintsBothNodeMaps) {
