@@ -84,6 +84,8 @@ struct ReadRun {
     double requests = 0;       ///< The read's kernel requests, each sent again alone.
 
     double HostPart() const { return inquiry - inquiryAtEntry; }
+    /// The module's own share of one inquiry, which is part of its share of the read.
+    double InquiryOwn() const { return inquiryAtEntry - requests / kInquiriesPerRead; }
     /// What is left of the read at the module's entry without the host's part of its inquiries and the kernel driver's
     /// requests.
     double Own() const { return readAtEntry - kInquiriesPerRead * HostPart() - requests; }
@@ -139,6 +141,7 @@ void MeasureFeatureGet() {
     bench::Report("feature_inquiry_ns", bench::Median(runs, &ReadRun::inquiry));
     bench::Report("feature_inquiry_host_ns", bench::Median(runs, &ReadRun::HostPart));
     bench::Report("feature_requests_ns", bench::Median(runs, &ReadRun::requests));
+    bench::Report("feature_inquiry_own_ns", bench::Median(runs, &ReadRun::InquiryOwn));
     bench::Report("feature_get_own_ns", bench::Median(runs, &ReadRun::Own));
     bench::Report("feature_get_own_share", bench::Median(runs, &ReadRun::OwnShare));
     MeasureNodeMapLoad(camera);
