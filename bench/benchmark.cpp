@@ -101,15 +101,19 @@ double Median(const std::function<double()>& measure) {
     return values[kRuns / 2];
 }
 
-double LockPairNanoseconds() {
+double LockPairBatchNanoseconds(std::int64_t pairs) {
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
-    const double time = NanosecondsPerCall(kLockPairsPerRun, [&] {
+    const double time = BatchNanoseconds(pairs, [&] {
         EnterCriticalSection(&section);
         LeaveCriticalSection(&section);
     });
     DeleteCriticalSection(&section);
     return time;
+}
+
+double LockPairNanoseconds() {
+    return Median([] { return LockPairBatchNanoseconds(kLockPairsPerRun); });
 }
 
 } // namespace bench
