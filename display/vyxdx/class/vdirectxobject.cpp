@@ -37,6 +37,7 @@ DisplayStatus StatusWithoutImplementation(DirectXVersion version) {
 DisplayStatus ReCreateAfterRestore(VDirectXSurface& surface) {
     if (!surface.IsOverHostMemory()) {
         surface.ReAllocImplementation();
+        // Counting this as done would leave a surface without memory behind a restore that reported success.
         return surface.GetCreationStatus();
     }
     const DisplayStatus status = surface.ReCreateSurface();
@@ -230,6 +231,7 @@ DisplayStatus VDirectXObject::PostRestore() {
         if (!surface.IsReCreatedAfterRestore())
             return;
         const DisplayStatus status = ReCreateAfterRestore(surface);
+        // The last surface's answer alone would hide an earlier surface that could not be made again.
         if (!Failed(firstFailure))
             firstFailure = status;
     });

@@ -68,6 +68,7 @@ DisplayStatus VDDrawBaseSurface::AllocateSeparateChain(VDDrawBaseObject* object,
         auto front = TryCreate<VDirectXSurface>(object->GetOwner(), request.width, request.height, 0,
                                                 single.attribute & ~V_UNDERLAY);
         auto* backBuffer = Of(front.get());
+        // Judging by the last back buffer alone would report a chain with a missing buffer as complete.
         if (!backBuffer || !backBuffer->IsValid())
             return DisplayStatus::CreationFailed;
         backBuffer->SetFormat(backBuffer->GetFormat() | (request.attribute & V_UNDERLAY));
