@@ -85,7 +85,7 @@ void VDirectXObject::DeleteMember() {
 }
 
 DisplayStatus VDirectXObject::CreateImplementation(const AdapterIdentity* identity, bool ownDevice) {
-    return CreateImplementation(DirectXConfig::Instance()->versionInUse, identity, ownDevice);
+    return CreateImplementation(DirectXConfig::Instance().versionInUse, identity, ownDevice);
 }
 
 DisplayStatus VDirectXObject::CreateImplementation(DirectXVersion version, const AdapterIdentity* identity,
@@ -109,11 +109,11 @@ DisplayStatus VDirectXObject::CompleteImplementation(const AdapterIdentity* iden
     const bool directDraw = IsDirectDraw(GetVersion());
     const DisplayStatus prepared = directDraw ? PrepareDirectDraw() : DisplayStatus::Ok;
 
-    const auto config = DirectXConfig::Instance();
-    if (directDraw && config->useImagingService)
+    const DirectXConfig& config = DirectXConfig::Instance();
+    if (directDraw && config.useImagingService)
         OpenService(imagingService_, Brv0Interface::Imaging);
     const bool reachesDriver = directDraw || GetVersion() == DirectXVersion::Direct3D9;
-    if (reachesDriver && identity && identity->IsBoardAdapter() && config->useBoardService)
+    if (reachesDriver && identity && identity->IsBoardAdapter() && config.useBoardService)
         OpenService(boardService_, Brv0Interface::Board);
 
     const DisplayStatus driver = CheckDriverName();

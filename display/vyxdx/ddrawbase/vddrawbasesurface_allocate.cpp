@@ -141,7 +141,7 @@ DisplayStatus VDDrawBaseSurface::CreateDDrawSurface(const VDDrawBaseObject& obje
 DisplayStatus VDDrawBaseSurface::PostDDrawAllocationJob(const SurfaceRequest& request, bool enumerate) {
     TracedCall trace("VDDrawBaseSurface::PostDDrawAllocationJob");
     flippingChain_ = WantsFlippingChain(request.attribute);
-    if ((request.attribute & V_VIDEO_MEMORY) && DirectXConfig::Instance()->videoSurfacesMappable)
+    if ((request.attribute & V_VIDEO_MEMORY) && DirectXConfig::Instance().videoSurfacesMappable)
         SetUnmapOnUnlock(true);
     Valid(true);
 
