@@ -14,7 +14,7 @@ protected:
     static DirectXVersion VersionFor(std::int64_t request) {
         DirectXConfig::Release();
         DirectXConfig::SetRequestedVersion(request);
-        return DirectXConfig::Instance()->versionInUse;
+        return DirectXConfig::Instance().versionInUse;
     }
 };
 
@@ -46,20 +46,17 @@ TEST_F(Config, ReadsTheServiceMode) {
     const TraceRecorder trace;
     for (const auto& [setting, mode] : cases) {
         Configure(L"Brv0Service", setting);
-        EXPECT_EQ(DirectXConfig::Instance()->kernelServiceMode, mode) << setting;
+        EXPECT_EQ(DirectXConfig::Instance().kernelServiceMode, mode) << setting;
     }
     EXPECT_TRUE(trace.Saw(L"Brv0Service"));
     EXPECT_FALSE(trace.Saw(L"UseBrv0ImagingService"));
 }
 
-TEST_F(Config, StaysAsItIsForThoseWhoHoldIt) {
+TEST_F(Config, StaysAsItIsUntilItIsReleased) {
     VersionFor(7);
-    const auto inUse = DirectXConfig::Instance();
     DirectXConfig::SetRequestedVersion(9);
-    EXPECT_EQ(DirectXConfig::Instance()->versionInUse, DirectDraw7);
-
+    EXPECT_EQ(DirectXConfig::Instance().versionInUse, DirectDraw7);
     EXPECT_EQ(VersionFor(9), Direct3D9);
-    EXPECT_EQ(inUse->versionInUse, DirectDraw7);
 }
 
 TEST_F(Config, ReleasesTheDirect3DEntryWithIt) {

@@ -2,6 +2,7 @@
 
 #include "display/vyxdx/ddraw7/vddraw7object.h"
 #include "display/vyxdx/ddraw7/vddraw7surface.h"
+#include "display/vyxdx/head/implementationfactory.h"
 #include "sim/adapter/directdraw.h"
 #include "tests/display/displayfixture.h"
 
@@ -49,12 +50,31 @@ protected:
     }
 
     DisplayStatus TryOpen(DirectXVersion level = DirectXVersion::DirectDraw7) {
-        // The configuration never chooses a level below 7, so the object is made for a version that does not exist.
+        // Made without a version first, so that the creation's answer shows.
         display_.reset();
         DirectXConfig::Release();
-        DirectXConfig::SetRequestedVersion(8);
+        DirectXConfig::SetRequestedVersion(0);
         display_ = std::make_unique<VDirectXObject>(0, nullptr, L"Display", &kBoardAdapter, false);
-        return display_->CreateImplementation(level, &kBoardAdapter, false);
+        DirectXConfig::Release();
+        DirectXConfig::SetRequestedVersion(7);
+        const DisplayStatus status = display_->CreateImplementation(&kBoardAdapter, false);
+        return level == DirectXVersion::DirectDraw7 || Failed(status) ? status : Lower(level);
+    }
+
+    /// The configuration never chooses a level below 7. Such a level takes the place of the one that the object
+    /// made, and makes itself ready as the object would: its capabilities, its primary surface and its formats. The
+    /// object's channels to the display driver stay closed.
+    DisplayStatus Lower(DirectXVersion level) const {
+        display_->DeleteImplementation();
+        display_->ElementImplementation(CreateObjectImplementation(level, *display_, &kBoardAdapter, false));
+        if (!display_->Valid())
+            return display_->GetStatus();
+        if (const auto status = display_->GetCaps().CreateImplementation(*display_); Failed(status))
+            return status;
+        DisplayStatus status = Object().CreatePrimarySurface();
+        if (!Failed(status))
+            status = Object().ComputeUnderlayFormats();
+        return Failed(status) ? status : Object().CheckSupportOfVideoMono8();
     }
 
     void Open(DirectXVersion level = DirectXVersion::DirectDraw7) {

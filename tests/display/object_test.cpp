@@ -31,11 +31,16 @@ TEST_F(DisplayObject, FollowsTheRequestedVersion) {
 
 TEST_F(DisplayObject, ReportsAVersionThatItCannotImplement) {
     const TraceRecorder trace;
-    EXPECT_EQ(TryOpen(None), NoVersionInUse);
+    DirectXConfig::Release();
+    DirectXConfig::SetRequestedVersion(8);
+    VDirectXObject object(0, nullptr, nullptr, nullptr, false);
+    EXPECT_EQ(object.CreateImplementation(nullptr, false), NoVersionInUse);
     EXPECT_TRUE(trace.Saw(L"Cannot know the DirectXObject interface type to implement"));
-    EXPECT_EQ(TryOpen(DirectX8), OutOfMemory);
+
+    Open();
+    EXPECT_EQ(CreateObjectImplementation(DirectX8, *display_, nullptr, false), nullptr);
     EXPECT_TRUE(trace.Saw(L"Interface not yet supported"));
-    EXPECT_EQ(TryOpen(DirectXVersion{0x500}), UnknownVersion);
+    EXPECT_EQ(CreateObjectImplementation(DirectXVersion{0x500}, *display_, nullptr, false), nullptr);
     EXPECT_TRUE(trace.Saw(L"Unknown interface"));
 }
 

@@ -117,14 +117,6 @@ TEST_F(Tracer, NamesTheSourceFileFromTheRootOfTheTree) {
     EXPECT_THAT(records.at(1), testing::StartsWith(L";" + Encoded(L"no") + L";" + file + L";" + file + L";"));
 }
 
-TEST_F(Tracer, ATableInUseSurvivesItsRelease) {
-    const auto inUse = DisplayTracer::HookTable();
-    DisplayTracer::ReleaseHookTable();
-    EXPECT_NE(DisplayTracer::HookTable(), inUse);
-    StartHostTrace(0x100);
-    EXPECT_EQ(RecordsOf([&] { inUse->event(event_); }).size(), 2u);
-}
-
 TEST_F(Tracer, DropsWhatFindsNoMemoryForTheTable) {
     // The program's operator new ends in this import. One allocation fails at a time, since throwing needs the next.
     using Allocate = void*(std::size_t);

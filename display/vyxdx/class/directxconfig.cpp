@@ -2,8 +2,8 @@
 
 #include "display/vyxdx/head/displaytracer.h"
 #include "display/vyxdx/head/implementationfactory.h"
-#include "display/vyxdx/head/sharedinstance.h"
 #include "foundation/cregistrykey.h"
+#include "foundation/lazyinstance.h"
 #include "foundation/textconversion.h"
 #include "foundation/uniquehandle.h"
 #include "host/calls.h"
@@ -17,6 +17,8 @@ namespace {
 constexpr const wchar_t* kInstalledVersionValue = L"DirectXVersion";
 
 std::atomic<std::int64_t> requestedVersion = 0;
+
+constinit LazyInstance<DirectXConfig> instance;
 
 DirectXVersion VersionOfRequest(std::int64_t request) {
     switch (request) {
@@ -88,14 +90,16 @@ DirectXConfig::DirectXConfig() {
     trace.Value(versionInUse);
 }
 
-std::shared_ptr<const DirectXConfig> DirectXConfig::Instance() {
-    return SharedInstance<DirectXConfig>::Get();
+const DirectXConfig& DirectXConfig::Instance() {
+    return instance.Get();
 }
 
 void DirectXConfig::Release() {
     const TracedCall trace("DirectXConfig::Release");
-    if (SharedInstance<DirectXConfig>::Release())
-        ReleaseDirect3DBases();
+    if (!instance.Peek())
+        return;
+    ReleaseDirect3DBases();
+    instance.Destroy();
 }
 
 void DirectXConfig::SetRequestedVersion(std::int64_t version) {

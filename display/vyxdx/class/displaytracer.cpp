@@ -1,6 +1,6 @@
 #include "display/vyxdx/head/displaytracer.h"
 
-#include "display/vyxdx/head/sharedinstance.h"
+#include "foundation/lazyinstance.h"
 
 #include <dxerr9.h>
 
@@ -11,8 +11,10 @@
 
 namespace {
 
+constinit LazyInstance<TraceHookTable> hookTable;
+
 /// The table, when tracing is on and there is one.
-std::shared_ptr<const TraceHookTable> ActiveHookTable() {
+const TraceHookTable* ActiveHookTable() {
     return IsHostTraceActive() ? DisplayTracer::HookTable() : nullptr;
 }
 
@@ -36,9 +38,9 @@ std::int64_t EventNumber(std::string_view operation) {
 
 } // namespace
 
-std::shared_ptr<const TraceHookTable> DisplayTracer::HookTable() {
+const TraceHookTable* DisplayTracer::HookTable() {
     try {
-        return SharedInstance<TraceHookTable>::Get();
+        return &hookTable.Get();
     } catch (const std::bad_alloc&) {
         // Without memory for the table the library does not trace; a trace never ends an operation.
         return nullptr;
@@ -46,7 +48,7 @@ std::shared_ptr<const TraceHookTable> DisplayTracer::HookTable() {
 }
 
 void DisplayTracer::ReleaseHookTable() {
-    SharedInstance<TraceHookTable>::Release();
+    hookTable.Destroy();
 }
 
 void TraceDisplayError(const char* message, TracePlace place) {

@@ -37,6 +37,7 @@ DisplayStatus StatusWithoutImplementation(DirectXVersion version) {
 DisplayStatus ReCreateAfterRestore(VDirectXSurface& surface) {
     if (!surface.IsOverHostMemory()) {
         surface.ReAllocImplementation();
+        // Counting this as done would leave a surface without memory behind a restore that reported success.
         return surface.GetCreationStatus();
     }
     const DisplayStatus status = surface.ReCreateSurface();
@@ -84,7 +85,7 @@ void VDirectXObject::DeleteMember() {
 }
 
 DisplayStatus VDirectXObject::CreateImplementation(const AdapterIdentity* identity, bool ownDevice) {
-    return CreateImplementation(DirectXConfig::Instance()->versionInUse, identity, ownDevice);
+    return CreateImplementation(DirectXConfig::Instance().versionInUse, identity, ownDevice);
 }
 
 DisplayStatus VDirectXObject::CreateImplementation(DirectXVersion version, const AdapterIdentity* identity,
@@ -108,11 +109,11 @@ DisplayStatus VDirectXObject::CompleteImplementation(const AdapterIdentity* iden
     const bool directDraw = IsDirectDraw(GetVersion());
     const DisplayStatus prepared = directDraw ? PrepareDirectDraw() : DisplayStatus::Ok;
 
-    const auto config = DirectXConfig::Instance();
-    if (directDraw && config->useImagingService)
+    const DirectXConfig& config = DirectXConfig::Instance();
+    if (directDraw && config.useImagingService)
         OpenService(imagingService_, Brv0Interface::Imaging);
     const bool reachesDriver = directDraw || GetVersion() == DirectXVersion::Direct3D9;
-    if (reachesDriver && identity && identity->IsBoardAdapter() && config->useBoardService)
+    if (reachesDriver && identity && identity->IsBoardAdapter() && config.useBoardService)
         OpenService(boardService_, Brv0Interface::Board);
 
     const DisplayStatus driver = CheckDriverName();
@@ -230,6 +231,7 @@ DisplayStatus VDirectXObject::PostRestore() {
         if (!surface.IsReCreatedAfterRestore())
             return;
         const DisplayStatus status = ReCreateAfterRestore(surface);
+        // The last surface's answer alone would hide an earlier surface that could not be made again.
         if (!Failed(firstFailure))
             firstFailure = status;
     });

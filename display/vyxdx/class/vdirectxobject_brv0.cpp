@@ -6,8 +6,8 @@
 template <typename Operation, typename... Arguments>
 DisplayStatus VDirectXObject::SendBoardRequest(const char* name, Operation operation, Arguments... arguments) {
     TracedCall trace(name);
-    const auto config = DirectXConfig::Instance();
-    if (config->kernelServiceMode == V_DISABLE || !config->useBoardService)
+    const DirectXConfig& config = DirectXConfig::Instance();
+    if (config.kernelServiceMode == V_DISABLE || !config.useBoardService)
         return trace.Exit(DisplayStatus::NotAvailable);
 
     const std::lock_guard lock(objectLock_);

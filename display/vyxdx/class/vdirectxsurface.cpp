@@ -124,6 +124,7 @@ DisplayStatus VDirectXSurface::CreateSurface() {
         return trace.Exit(status);
     VDirectXElement::ElementImplementation(CreateHostSurfaceImplementation(*this, *displayObject_, request_, pixels_));
     CompleteRootSurface();
+    // Answering 0 here would tell the caller that a surface exists which the implementation failed to make.
     return trace.Exit(GetCreationStatus());
 }
 

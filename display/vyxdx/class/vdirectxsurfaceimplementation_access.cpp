@@ -48,6 +48,7 @@ DisplayStatus VDirectXSurfaceImplementation::WaitLock(HostId buffer, LockKind ki
 bool VDirectXSurfaceImplementation::BeginAccess(HostId buffer, LockKind kind, LockLevel level) {
     TracedCall trace("VDirectXSurfaceImplementation::BeginAccess", trace_category::kLockProtocol);
     trace.Value(buffer);
+    // A hold whose mapping failed is given back at once; answering true would send the caller to unmapped memory.
     return trace.Exit(lockRecord_ && !Failed(lockRecord_->Acquire({*this, buffer, kind, level, false})));
 }
 
@@ -123,6 +124,7 @@ DisplayStatus VDirectXSurfaceImplementation::ReleaseDC(HDC context) {
     const std::lock_guard lock(ElementLock());
     if (!deviceContext_)
         return trace.Exit(DisplayStatus::Ok);
+    // Counting a foreign context down would give the real one back to the driver while its holder still draws on it.
     if (context != deviceContext_)
         return trace.Exit(DisplayStatus::BadParameter1);
 

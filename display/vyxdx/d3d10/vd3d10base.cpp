@@ -1,14 +1,20 @@
 #include "display/vyxdx/d3d10/vd3d10base.h"
 
+#include "display/vyxdx/d3dbase/d3dentryinstance.h"
 #include "display/vyxdx/dxgi/dxgiresults.h"
-#include "display/vyxdx/head/sharedinstance.h"
+
+namespace {
+
+constinit D3DEntryInstance<VD3D10Base> instance;
+
+} // namespace
 
 std::shared_ptr<const VD3D10Base> VD3D10Base::Instance() {
-    return SharedInstance<VD3D10Base>::Get();
+    return ShareOf(instance);
 }
 
 void VD3D10Base::ReleaseInstance() {
-    SharedInstance<VD3D10Base>::Release();
+    instance.Destroy();
 }
 
 DisplayStatus VD3D10Base::CreateDeviceByIndex(std::int64_t position, ComPtr<ID3D10Device>& device) const {

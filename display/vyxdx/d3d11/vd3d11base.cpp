@@ -1,14 +1,20 @@
 #include "display/vyxdx/d3d11/vd3d11base.h"
 
+#include "display/vyxdx/d3dbase/d3dentryinstance.h"
 #include "display/vyxdx/dxgi/dxgiresults.h"
-#include "display/vyxdx/head/sharedinstance.h"
+
+namespace {
+
+constinit D3DEntryInstance<VD3D11Base> instance;
+
+} // namespace
 
 std::shared_ptr<const VD3D11Base> VD3D11Base::Instance() {
-    return SharedInstance<VD3D11Base>::Get();
+    return ShareOf(instance);
 }
 
 void VD3D11Base::ReleaseInstance() {
-    SharedInstance<VD3D11Base>::Release();
+    instance.Destroy();
 }
 
 DisplayStatus VD3D11Base::CreateDeviceByIndex(std::int64_t position, ComPtr<ID3D11Device>& device,

@@ -37,8 +37,10 @@ DisplayStatus VD3D11Object::ReleaseDevice() {
     if (context_) {
         context_->ClearState();
         context_.Reset();
-        trace.Value(device_.Reset());
     }
+    // Cleared under the lock in which every other user reads it.
+    if (device_)
+        trace.Value(device_.Reset());
     return trace.Exit(DisplayStatus::Ok);
 }
 

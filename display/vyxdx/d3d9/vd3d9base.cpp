@@ -1,7 +1,7 @@
 #include "display/vyxdx/d3d9/vd3d9base.h"
 
+#include "display/vyxdx/d3dbase/d3dentryinstance.h"
 #include "display/vyxdx/head/directxconfig.h"
-#include "display/vyxdx/head/sharedinstance.h"
 #include "foundation/cregistrykey.h"
 #include "host/constants_common.h"
 
@@ -37,6 +37,8 @@ void TraceParameters(const TracedCall& trace, const D3DPRESENT_PARAMETERS& param
                 parameters.PresentationInterval);
 }
 
+constinit D3DEntryInstance<VD3D9Base> instance;
+
 } // namespace
 
 VD3D9Base::VD3D9Base() {
@@ -61,11 +63,11 @@ VD3D9Base::~VD3D9Base() {
 }
 
 std::shared_ptr<const VD3D9Base> VD3D9Base::Instance() {
-    return SharedInstance<VD3D9Base>::Get();
+    return ShareOf(instance);
 }
 
 void VD3D9Base::ReleaseInstance() {
-    SharedInstance<VD3D9Base>::Release();
+    instance.Destroy();
 }
 
 DisplayStatus VD3D9Base::CreateInterface(const TracedCall& trace, bool extended) {

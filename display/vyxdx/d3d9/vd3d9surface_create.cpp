@@ -163,7 +163,7 @@ DisplayStatus VD3D9Surface::CreateSurfaceRT(const Making& making) {
 
 DisplayStatus VD3D9Surface::InitSurfaceInfo(SurfaceAttribute attribute) {
     TracedCall trace("VD3D9Surface::InitSurfaceInfo");
-    if ((attribute & V_VIDEO_MEMORY) && DirectXConfig::Instance()->videoSurfacesMappable)
+    if ((attribute & V_VIDEO_MEMORY) && DirectXConfig::Instance().videoSurfacesMappable)
         SetUnmapOnUnlock(true);
     IDirect3DSurface9* main = slots_->main.surface.Get();
     if (!main || trace.Failed(main->GetDesc(&description_)))

@@ -38,6 +38,7 @@ DisplayStatus VDDrawBaseObject::TryUnderlaySurface(SurfaceAttribute attribute) {
     trace.Value(attribute, TraceType::Attribute);
     if (CanCreateSurface(kTrialWidth, kTrialHeight, attribute))
         return trace.Exit(DisplayStatus::Ok);
+    // The allocation refuses any underlay below this size, so a smaller trial would never find a format.
     if (!CanCreateSurface(VDDrawBaseSurface::kSmallestUnderlay, VDDrawBaseSurface::kSmallestUnderlay, attribute))
         return trace.Exit(DisplayStatus::CreationFailed);
     TraceDisplayWarning("Allocating an underlay surface with normal size didn't work, you may need more video memory");

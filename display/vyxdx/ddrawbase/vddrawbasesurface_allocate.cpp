@@ -68,6 +68,7 @@ DisplayStatus VDDrawBaseSurface::AllocateSeparateChain(VDDrawBaseObject* object,
         auto front = TryCreate<VDirectXSurface>(object->GetOwner(), request.width, request.height, 0,
                                                 single.attribute & ~V_UNDERLAY);
         auto* backBuffer = Of(front.get());
+        // Judging by the last back buffer alone would report a chain with a missing buffer as complete.
         if (!backBuffer || !backBuffer->IsValid())
             return DisplayStatus::CreationFailed;
         backBuffer->SetFormat(backBuffer->GetFormat() | (request.attribute & V_UNDERLAY));
@@ -140,7 +141,7 @@ DisplayStatus VDDrawBaseSurface::CreateDDrawSurface(const VDDrawBaseObject& obje
 DisplayStatus VDDrawBaseSurface::PostDDrawAllocationJob(const SurfaceRequest& request, bool enumerate) {
     TracedCall trace("VDDrawBaseSurface::PostDDrawAllocationJob");
     flippingChain_ = WantsFlippingChain(request.attribute);
-    if ((request.attribute & V_VIDEO_MEMORY) && DirectXConfig::Instance()->videoSurfacesMappable)
+    if ((request.attribute & V_VIDEO_MEMORY) && DirectXConfig::Instance().videoSurfacesMappable)
         SetUnmapOnUnlock(true);
     Valid(true);
 

@@ -27,7 +27,8 @@ std::optional<DWORD> FillPixel(SurfaceAttribute format, std::uint64_t color) {
     const auto rgb = HostColor::FromValue(color);
     switch (LayoutOf(format)) {
     case V_MONO8:
-        // A grey underlay is filled with a luminance and two chroma values. Of a colour, blue gives the luminance.
+        // A grey underlay is filled with a luminance and two chroma values. Of a colour, blue gives the luminance, and
+        // a grey gives its level: a grey's third byte is not its level but 0, which would fill every grey black.
         return (format & V_UNDERLAY ? HostColor{rgb.blue, kNeutralChroma, kNeutralChroma} : rgb).ToRgb888();
     case V_BGR24:
     case V_BGR32:
@@ -50,6 +51,7 @@ bool TakesKeyUnchanged(std::int64_t bits) {
 
 std::uint64_t PackedPixel(COLORREF color, std::int64_t bits, SurfaceAttribute layout) {
     const auto rgb = HostColor::FromColorRef(color);
+    // A 5-5-5 surface may report 16 bits; a 5-6-5 key would then match another colour than the one asked for.
     if (bits == 15 || (bits == 16 && layout == V_RGB15))
         return rgb.ToRgb555();
     return bits == 16 ? rgb.ToRgb565() : kNoPixel;

@@ -180,6 +180,7 @@ DisplayStatus VDXGIObject<Level>::CopyRegion(Texture& destination, const Display
     const auto hold = HoldContext();
     if (!GetContext())
         return DisplayStatus::NoDisplayObject;
+    // Copying the whole texture would ignore both rectangles and overwrite the rest of the destination.
     GetContext()->CopySubresourceRegion(&destination, 0, static_cast<UINT>(to.left), static_cast<UINT>(to.top), 0,
                                         &source, 0, &box);
     return DisplayStatus::Ok;

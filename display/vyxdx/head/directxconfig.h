@@ -4,15 +4,15 @@
 #include "foundation/cregistrycontrols.h"
 
 #include <cstdint>
-#include <memory>
 
 /// Which graphics interface the display library uses, and which channels to the display driver it opens. The
-/// process-wide configuration is computed on first use and never changes; `Release` makes room for a new one. Any
-/// thread may call.
+/// process-wide configuration is computed on first use and never changes, so any thread may read it without a lock;
+/// `Release` makes room for a new one.
 class DirectXConfig {
 public:
-    static std::shared_ptr<const DirectXConfig> Instance();
-    /// Drops the configuration and the Direct3D bases. Those who still use them keep them alive.
+    static const DirectXConfig& Instance();
+    /// Drops the configuration and the process's share of the Direct3D bases. Only while no other thread uses the
+    /// display library, since a configuration that is being read goes too.
     static void Release();
 
     /// 7, 9, 10 or 11, or 0 for no display through DirectX. An existing configuration keeps its version in use.

@@ -4,7 +4,6 @@
 #include "display/vyxdx/head/displaystatus.h"
 #include "utillib/vyxtracer/hosttrace.h"
 
-#include <memory>
 #include <source_location>
 #include <type_traits>
 
@@ -21,10 +20,11 @@ struct TraceHookTable {
     decltype(&HostTraceEventDoublex4) realx4 = HostTraceEventDoublex4;
 };
 
-/// The process-wide hook table. Any thread may call; a table stays alive while somebody traces through it.
+/// The process-wide hook table. Any thread may trace through it without a lock once it exists.
 struct DisplayTracer {
     /// Null when there is no memory to make the table: the caller then does not trace.
-    static std::shared_ptr<const TraceHookTable> HookTable();
+    static const TraceHookTable* HookTable();
+    /// Only while no other thread uses the display library, since a table that is being read goes too.
     static void ReleaseHookTable();
 };
 

@@ -24,9 +24,8 @@ public:
                    const AdapterIdentity* identity, bool ownDevice);
     ~VDirectXObject() override;
 
-    /// Replaces the implementation by one for the version in use, or for the given version.
+    /// Replaces the implementation by one for the version in use.
     DisplayStatus CreateImplementation(const AdapterIdentity* identity, bool ownDevice);
-    DisplayStatus CreateImplementation(DirectXVersion version, const AdapterIdentity* identity, bool ownDevice);
     /// These two also cover the implementations of the surfaces, the channels and the capability element.
     void ReAllocImplementation() override;
     void DeleteImplementation() override;
@@ -35,6 +34,7 @@ public:
         return static_cast<VDirectXObjectImplementation*>(GetImplementation());
     }
     const VDirectXCaps& GetCaps() const { return caps_; }
+    VDirectXCaps& GetCaps() { return caps_; }
     std::int64_t GetAdapterIndex() const { return adapterIndex_; }
     const GUID* GetAdapterGuid() const { return adapterGuid_; }
     const std::wstring& GetDeviceName() const { return deviceName_; }
@@ -65,6 +65,7 @@ public:
     DisplayStatus Brv0GetKernelApi(Brv0KernelApi* words);
 
 private:
+    DisplayStatus CreateImplementation(DirectXVersion version, const AdapterIdentity* identity, bool ownDevice);
     DisplayStatus CompleteImplementation(const AdapterIdentity* identity);
     DisplayStatus PrepareDirectDraw();
     void OpenService(std::unique_ptr<VBrv0Service>& service, Brv0Interface interfaceNumber);

@@ -4,11 +4,25 @@
 #include "display/vyxdx/head/displaytracer.h"
 #include "driver/board/video/vvideodeviceinfo.h"
 #include "foundation/errors.h"
+#include "foundation/queuelock.h"
 #include "host/constants.h"
 
 #include <mutex>
 
-VVideoDeviceManager::VVideoDeviceManager(std::int64_t directXVersion) : directXVersion_(directXVersion) {}
+namespace {
+
+/// Every board's manager shares the display library's configuration and hook table, and only the last one to go
+/// releases them: released when one board closes, they would be freed under another board that still draws or traces.
+/// Both work at any time in the module's life, since a manager may go while the module's statics are destroyed.
+constinit QueueLock managersLock;
+constinit int managerCount = 0;
+
+} // namespace
+
+VVideoDeviceManager::VVideoDeviceManager(std::int64_t directXVersion) : directXVersion_(directXVersion) {
+    const QueueLock::Guard guard(managersLock);
+    ++managerCount;
+}
 
 VVideoDeviceManager::~VVideoDeviceManager() {
     ReleaseHostSystems();
@@ -26,8 +40,12 @@ VVideoDeviceInfo* VVideoDeviceManager::AddDevice(std::int64_t index) {
 void VVideoDeviceManager::DeleteDevices() {
     while (!devices_.empty())
         devices_.pop_back();
-    DirectXConfig::Release();
-    DisplayTracer::ReleaseHookTable();
+    // Released by the last board's manager alone, not by each.
+    const QueueLock::Guard guard(managersLock);
+    if (--managerCount == 0) {
+        DirectXConfig::Release();
+        DisplayTracer::ReleaseHookTable();
+    }
 }
 
 void VVideoDeviceManager::Init(CError& error) {

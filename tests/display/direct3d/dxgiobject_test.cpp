@@ -194,6 +194,39 @@ TEST_P(DxgiObject, OnlyAValidObjectLeavesItsDeviceToTheHost) {
     EXPECT_EQ(survivor->Update(), NoObject);
 }
 
+/// Direct3D 11 hands out a device and its immediate context together; these tests take the context away.
+class D3D11Object : public DxgiObject {
+protected:
+    static HRESULT WINAPI CreateWithoutContext(IDXGIAdapter* adapter, D3D_DRIVER_TYPE type, HMODULE software,
+                                               UINT flags, const D3D_FEATURE_LEVEL* levels, UINT levelCount,
+                                               UINT version, ID3D11Device** device, D3D_FEATURE_LEVEL* level,
+                                               ID3D11DeviceContext** context) {
+        const HRESULT result =
+            create_(adapter, type, software, flags, levels, levelCount, version, device, level, context);
+        if (SUCCEEDED(result) && context && *context)
+            std::exchange(*context, nullptr)->Release();
+        return result;
+    }
+
+    const UniqueModule library_{LoadLibraryW(L"d3d11.dll")};
+    static inline decltype(D3D11CreateDevice)* create_ = nullptr;
+};
+INSTANTIATE_TEST_SUITE_P(, D3D11Object, testing::Values(11), testing::PrintToStringParamName());
+
+TEST_P(D3D11Object, ReleasesADeviceThatHasNoContext) {
+    create_ = FindExport<decltype(D3D11CreateDevice)>(library_.get(), "D3D11CreateDevice");
+    ASSERT_NE(create_, nullptr);
+    {
+        const FaultyExports withoutContext({}, {{"D3D11CreateDevice", FaultyExports::StandIn(CreateWithoutContext)}});
+        ASSERT_EQ(TryOpen(), Ok);
+    }
+    const ComPtr<IUnknown> device = Device();
+    const ULONG references = CountReferences(device.Get());
+    EXPECT_EQ(Object().ReleaseDevice(), Ok);
+    EXPECT_EQ(CountReferences(device.Get()), references - 1);
+    EXPECT_EQ(Make(kInVideoMemory | kBgr32)->GetStatus(), NoDisplayObject);
+}
+
 class DxgiSwapChain : public OpenDxgiTest {
 protected:
     ~DxgiSwapChain() override {

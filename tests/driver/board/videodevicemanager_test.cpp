@@ -1,5 +1,6 @@
 // The video device manager on DirectDraw, which a board reaches only on a Windows too old to open it.
 
+#include "display/vyxdx/head/directxconfig.h"
 #include "driver/board/video/vvideodeviceinfo.h"
 #include "driver/board/video/vvideodevicemanager.h"
 #include "foundation/errors.h"
@@ -107,6 +108,22 @@ protected:
     VVideoDeviceManager manager_{VVideoDeviceManager::kDirectDraw};
     CHwSpecDigProperties properties_;
 };
+
+/// Each board has a manager of its own, and the display library's configuration serves them all: a board that closes
+/// leaves it to the others. Seen through the version, which a configuration keeps for as long as it lives.
+TEST_F(VideoDeviceManager, LeavesTheDisplayConfigurationToTheBoardsThatRemain) {
+    DirectXConfig::SetRequestedVersion(VVideoDeviceManager::kDirectDraw);
+    auto closing = std::make_unique<VVideoDeviceManager>(VVideoDeviceManager::kDirectDraw);
+    ASSERT_EQ(DirectXConfig::Instance().versionInUse, DirectXVersion::DirectDraw7);
+    DirectXConfig::SetRequestedVersion(VVideoDeviceManager::kDirect3D9);
+
+    closing.reset();
+    EXPECT_EQ(DirectXConfig::Instance().versionInUse, DirectXVersion::DirectDraw7) << "freed under the other board";
+    DirectXConfig::Release();
+    EXPECT_EQ(DirectXConfig::Instance().versionInUse, DirectXVersion::Direct3D9);
+    DirectXConfig::SetRequestedVersion(0);
+    DirectXConfig::Release();
+}
 
 TEST_F(VideoDeviceManager, NumbersDirectDrawsDevicesAsTheHostNumbersItsDisplays) {
     {
