@@ -67,7 +67,7 @@ std::string WhyItMaySucceed(const Outcome& outcome, DWORD applicationThread) {
     if (onApplicationThread && struck.objectType == V_SYSTEM && outcome.struckStep == "system allocation")
         return "the board system does without its host-memory system, and asks for it again when it needs one";
     if (!onApplicationThread && struck.objectType == V_THREAD &&
-        (outcome.struckStep == "browser open" || outcome.struckStep == "browser close"))
+        (outcome.struckStep == "browser open" || outcome.struckStep == "browser snapshots"))
         return "the node-map snapshot that publishing starts reports its failed nodes to the browser client";
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "tests/faults/modulelife.h"
 
+#include "foundation/uniquehandle.h"
 #include "host/constants.h"
 #include "sim/board/control.h"
 #include "tests/support/handlecount.h"
@@ -24,6 +25,8 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr std::uint32_t kStrideSeed = 20261229;
 constexpr ULONGLONG kSettlePatienceMs = 5'000;
+/// Shorter than the step watch's, so that a snapshot that does not end is named.
+constexpr DWORD kSnapshotPatienceMs = 10'000;
 
 /// A small progressive DVI input.
 constexpr char kDcf[] = "DIRURERA\n[REG_DIGIT]\n"
@@ -59,6 +62,14 @@ std::string DescribeThreads() {
     for (const std::string& module : modules)
         text += (text.empty() ? "" : " ") + module;
     return text;
+}
+
+/// The threads that the host runs for the module: those of the module's own, apart from the objects that stand for the
+/// threads that call it.
+std::size_t CountModuleHostThreads() {
+    return std::ranges::count_if(sim::LiveHostObjects(), [](const sim::LiveHostObject& object) {
+        return object.type == V_THREAD && object.ownerSystem == V_INTERNAL_HOST;
+    });
 }
 
 /// A count of lives, or "all", from the environment.
@@ -137,7 +148,12 @@ std::vector<ModuleLife::Step> ModuleLife::Steps() {
              const std::int64_t value = kChangedGrabTimeoutMs;
              VdigControlFeature(digitizer_, V_FEATURE_VALUE, kTimeoutFeature, V_TYPE_INT64, &value);
          })},
-        {"browser open", call([this] { VdigControl(digitizer_, V_FEATURE_BROWSER, V_DEFAULT); })},
+        {"browser open", call([this] {
+             threadsBeforeBrowser_ = ThreadIds();
+             hostThreadsBeforeBrowser_ = CountModuleHostThreads();
+             VdigControl(digitizer_, V_FEATURE_BROWSER, V_DEFAULT);
+         })},
+        {"browser snapshots", call([this] { WaitForSnapshots(); })},
         {"browser close", call([this] { VdigControl(digitizer_, V_FEATURE_BROWSER, V_BROWSER_CLOSE); })},
         {"buffer free", call([this] { buffers_.pop_back(); })},
         {"buffer free", call([this] { buffers_.pop_back(); })},
@@ -158,6 +174,36 @@ std::optional<bool> ModuleLife::ReadTimeoutFeature() {
     VdigInquireFeature(digitizer_, V_FEATURE_VALUE, kTimeoutFeature, V_TYPE_INT64, &value);
     EXPECT_TRUE(sim::PendingHostError().code != 0 || value == kGrabTimeoutMs) << "The feature read " << value;
     return {};
+}
+
+/// Publishing starts a snapshot of each node map on a thread of the module's own, which ends once the snapshot is
+/// made. One that a close overtakes finds its node map gone and makes none, so without this wait whether the snapshots
+/// call the board, and make the host objects of their threads, would be left to a race with the close. The threads that
+/// the host starts for publishing run until the close, so the snapshots have ended once no other thread is left of
+/// those that the open started. Where a thread starts is known only once it has run, so the kinds are counted, not told
+/// apart.
+void ModuleLife::WaitForSnapshots() const {
+    const std::size_t hostThreads = CountModuleHostThreads() - hostThreadsBeforeBrowser_;
+    const ULONGLONG deadline = GetTickCount64() + kSnapshotPatienceMs;
+    for (;;) {
+        std::vector<UniqueHandle> started;
+        for (const DWORD id : ThreadIds()) {
+            if (!threadsBeforeBrowser_.contains(id))
+                started.emplace_back(OpenThread(SYNCHRONIZE, FALSE, id));
+        }
+        std::erase_if(started, [](const UniqueHandle& thread) { return !thread; });
+        if (started.size() <= hostThreads)
+            return;
+        std::vector<HANDLE> handles;
+        for (const UniqueHandle& thread : started)
+            handles.push_back(thread.get());
+        const ULONGLONG now = GetTickCount64();
+        const auto left = static_cast<DWORD>(now < deadline ? deadline - now : 0);
+        if (WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, left) == WAIT_TIMEOUT) {
+            ADD_FAILURE() << started.size() - hostThreads << " thread(s) that the browser's open started run on.";
+            return;
+        }
+    }
 }
 
 void ModuleLife::Free() {

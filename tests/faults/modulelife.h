@@ -65,6 +65,7 @@ private:
     std::vector<Step> Steps();
     bool AllocBuffer();
     std::optional<bool> ReadTimeoutFeature();
+    void WaitForSnapshots() const;
     void Free();
 
     const std::wstring dcf_;
@@ -74,6 +75,8 @@ private:
     VyxSystem system_;
     VyxDigitizer digitizer_;
     std::vector<VyxBuffer> buffers_;
+    std::set<DWORD> threadsBeforeBrowser_;
+    std::size_t hostThreadsBeforeBrowser_ = 0;
 };
 
 /// The lives of one kind of fault, each numbered by the request or allocation that fails in it.
