@@ -201,8 +201,8 @@ std::optional<SurfaceAttribute> ArrayLayoutOf(D3DFORMAT format, bool packedMono)
 
 } // namespace
 
-DisplayStatus SelectD3D9Format(std::int64_t dataType, SurfaceAttribute attribute, bool nativeAllowed,
-                               D3D9FormatChoice& choice) {
+DisplayStatus SelectD3DFormat(std::int64_t dataType, SurfaceAttribute attribute, bool nativeAllowed,
+                              D3D9FormatChoice& choice) {
     TracedCall trace("VD3D9Surface::SelectD3DFormat");
     trace.Value(attribute);
     DisplayStatus status = CheckAttribute(dataType, attribute);

@@ -16,8 +16,8 @@ struct D3D9FormatChoice {
 
 /// The format for a surface of this data type and attribute. `nativeAllowed` permits the YUY2, UYVY, L8 and L16
 /// formats, which only the maker's adapters hold as they are.
-DisplayStatus SelectD3D9Format(std::int64_t dataType, SurfaceAttribute attribute, bool nativeAllowed,
-                               D3D9FormatChoice& choice);
+DisplayStatus SelectD3DFormat(std::int64_t dataType, SurfaceAttribute attribute, bool nativeAllowed,
+                              D3D9FormatChoice& choice);
 /// The attribute of a surface that was made for the attribute `asked`; `attribute` is also written on failure.
 DisplayStatus GetD3D9VyxFormat(const D3DSURFACE_DESC& description, bool packedMono, bool packedYuv,
                                SurfaceAttribute asked, SurfaceAttribute& attribute);

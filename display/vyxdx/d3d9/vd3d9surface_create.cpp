@@ -36,7 +36,7 @@ DisplayStatus VD3D9Surface::ConstructSurface(const SurfaceRequest& request) {
         return trace.Exit(DisplayStatus::UnsupportedAttribute);
 
     D3D9FormatChoice choice;
-    DisplayStatus status = SelectD3D9Format(request.dataType, attribute, AreNativeFormatsAllowed(attribute), choice);
+    DisplayStatus status = SelectD3DFormat(request.dataType, attribute, AreNativeFormatsAllowed(attribute), choice);
     if (Failed(status))
         return trace.Exit(status);
     SetPackedMono(choice.packedMono);

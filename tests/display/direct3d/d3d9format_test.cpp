@@ -46,7 +46,7 @@ TEST(D3D9Format, ChoosesAFormatForEachAttribute) {
     for (const auto& row : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << row.attribute << " " << row.dataType << " " << row.native);
         D3D9FormatChoice choice;
-        EXPECT_EQ(SelectD3D9Format(row.dataType, row.attribute, row.native, choice), row.status);
+        EXPECT_EQ(SelectD3DFormat(row.dataType, row.attribute, row.native, choice), row.status);
         EXPECT_EQ(choice.format, row.format);
         EXPECT_EQ(choice.packedMono, row.packedMono);
         EXPECT_EQ(choice.packedYuv, row.packedYuv);
