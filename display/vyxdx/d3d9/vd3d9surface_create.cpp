@@ -171,7 +171,7 @@ DisplayStatus VD3D9Surface::InitSurfaceInfo(SurfaceAttribute attribute) {
     bitsPerPixel_ = D3DFormatBitsPerPixel(description_.Format);
 
     SurfaceAttribute format = 0;
-    const DisplayStatus status = GetD3D9VyxFormat(description_, IsPackedMono(), IsPackedYUV(), attribute, format);
+    const DisplayStatus status = GetFormat(description_, IsPackedMono(), IsPackedYUV(), attribute, format);
     SetFormat(format | (attribute & V_NON_PAGED));
     if (Failed(status))
         return trace.Exit(status);
