@@ -204,7 +204,7 @@ DisplayStatus VDXGIObject<Level>::CreateSwapChain(VD3DSwapChainDesc& description
     ComPtr<IDXGISwapChain> swapChain;
     if (const auto status = MakeSwapChain(description, swapChain); Failed(status))
         return trace.Exit(status);
-    AddSwapChain(description, std::move(swapChain), BlanksPerFrame(description.noTearing));
+    AddSwapChain(description, std::move(swapChain), NoTearingValueToSyncInterval(description.noTearing));
     return trace.Exit(DisplayStatus::Ok);
 }
 
@@ -275,7 +275,7 @@ DisplayStatus VDXGIObject<Level>::SetNoTearing(VD3DSwapChainDesc& description) {
     if (!description.Has(swap_chain_field::kForNoTearing))
         return trace.Exit(DisplayStatus::InvalidArgument);
     if (VD3DSwapChainEntry* entry = FindSwapChain(description.window))
-        entry->interval = BlanksPerFrame(description.noTearing);
+        entry->interval = NoTearingValueToSyncInterval(description.noTearing);
     return trace.Exit(DisplayStatus::Ok);
 }
 
