@@ -71,7 +71,7 @@ void VD3D1xObject<Level>::Close() {
 
 template <typename Level>
 std::uint64_t VD3D1xObject<Level>::GetDisplayRefreshRate() const {
-    TracedCall trace("VDXGIObject::GetDisplayRefreshRate");
+    TracedCall trace((ObjectTraceName<Level, "GetDisplayRefreshRate">()));
     const auto [numerator, denominator] = mode_.RefreshRate;
     const double rate = denominator != 0 ? static_cast<double>(numerator) / denominator : 0.0;
     return trace.Exit(static_cast<std::uint64_t>(std::ceil(rate)));
@@ -79,19 +79,19 @@ std::uint64_t VD3D1xObject<Level>::GetDisplayRefreshRate() const {
 
 template <typename Level>
 std::uint64_t VD3D1xObject<Level>::GetDisplayBitsPerPixel() const {
-    TracedCall trace("VDXGIObject::GetDisplayBitsPerPixel");
+    TracedCall trace((ObjectTraceName<Level, "GetDisplayBitsPerPixel">()));
     return trace.Exit(Level::BitsPerPixel(mode_.Format));
 }
 
 template <typename Level>
 std::uint64_t VD3D1xObject<Level>::GetDisplaySizeX() const {
-    TracedCall trace("VDXGIObject::GetDisplaySizeX");
+    TracedCall trace((ObjectTraceName<Level, "GetDisplaySizeX">()));
     return trace.Exit(output_.DesktopCoordinates.right - output_.DesktopCoordinates.left);
 }
 
 template <typename Level>
 std::uint64_t VD3D1xObject<Level>::GetDisplaySizeY() const {
-    TracedCall trace("VDXGIObject::GetDisplaySizeY");
+    TracedCall trace((ObjectTraceName<Level, "GetDisplaySizeY">()));
     return trace.Exit(output_.DesktopCoordinates.bottom - output_.DesktopCoordinates.top);
 }
 
@@ -99,7 +99,7 @@ template <typename Level>
 DisplayStatus VD3D1xObject<Level>::CreateTexture2D(std::int64_t width, std::int64_t height, typename Level::Usage usage,
                                                    DXGI_FORMAT format, UINT cpuAccess, UINT bindings,
                                                    ComPtr<Texture>& texture) {
-    TracedCall trace("VDXGIObject::CreateTexture2D", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "CreateTexture2D">()), trace_category::kDevice);
     trace.Value(width);
     trace.Value(height);
     trace.Value(usage);
@@ -126,7 +126,7 @@ DisplayStatus VD3D1xObject<Level>::CreateTexture2D(std::int64_t width, std::int6
 
 template <typename Level>
 DisplayStatus VD3D1xObject<Level>::CopyResource(Resource* destination, Resource* source) {
-    TracedCall trace("VDXGIObject::CopyResource", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "CopyResource">()), trace_category::kDevice);
     trace.Value(destination);
     trace.Value(source);
     if (!destination || !source)
@@ -143,7 +143,7 @@ template <typename Level>
 DisplayStatus VD3D1xObject<Level>::Copy(VDirectXSurface& sourceFront, VDirectXSurface& destinationFront,
                                         const DisplayRect* sourceRect, const DisplayRect* destinationRect,
                                         const CopyOptions& options) {
-    TracedCall trace("VDXGIObject::Copy", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "Copy">()), trace_category::kDevice);
     trace.Rectangle(sourceRect);
     trace.Rectangle(destinationRect);
     const auto* source = VDXGISurface<Level>::Of(sourceFront, *this);
@@ -188,13 +188,13 @@ DisplayStatus VD3D1xObject<Level>::CopyRegion(Texture& destination, const Displa
 
 template <typename Level>
 IDXGISwapChain* VD3D1xObject<Level>::GetSwapChainPtr(HWND window) {
-    TracedCall trace("VDXGIObject::GetSwapChainPtr", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "GetSwapChainPtr">()), trace_category::kDevice);
     return trace.Exit(FindSwapChainAs<IDXGISwapChain>(window));
 }
 
 template <typename Level>
 DisplayStatus VD3D1xObject<Level>::CreateSwapChain(VD3DSwapChainDesc& description) {
-    TracedCall trace("VDXGIObject::CreateSwapChain", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "CreateSwapChain">()), trace_category::kDevice);
     trace.Value(description.window);
     if (!description.IsCompleteForCreation())
         return trace.Exit(DisplayStatus::InvalidArgument);
@@ -211,7 +211,7 @@ DisplayStatus VD3D1xObject<Level>::CreateSwapChain(VD3DSwapChainDesc& descriptio
 template <typename Level>
 DisplayStatus VD3D1xObject<Level>::MakeSwapChain(const VD3DSwapChainDesc& description,
                                                  ComPtr<IDXGISwapChain>& swapChain) {
-    TracedCall trace("VDXGIObject::MakeSwapChain", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "MakeSwapChain">()), trace_category::kDevice);
     DXGI_SWAP_CHAIN_DESC wanted{};
     wanted.BufferDesc.Width = static_cast<UINT>(description.width);
     wanted.BufferDesc.Height = static_cast<UINT>(description.height);
@@ -235,7 +235,7 @@ DisplayStatus VD3D1xObject<Level>::MakeSwapChain(const VD3DSwapChainDesc& descri
 
 template <typename Level>
 DisplayStatus VD3D1xObject<Level>::ReleaseSwapChain(HWND window) {
-    TracedCall trace("VDXGIObject::ReleaseSwapChain", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "ReleaseSwapChain">()), trace_category::kDevice);
     trace.Value(window);
     if (auto node = swapChains_.extract(window)) {
         const auto hold = HoldContext();
@@ -246,7 +246,7 @@ DisplayStatus VD3D1xObject<Level>::ReleaseSwapChain(HWND window) {
 
 template <typename Level>
 DisplayStatus VD3D1xObject<Level>::ReleaseAllSwapChains() {
-    TracedCall trace("VDXGIObject::ReleaseAllSwapChains", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "ReleaseAllSwapChains">()), trace_category::kDevice);
     while (!swapChains_.empty())
         ReleaseSwapChain(swapChains_.begin()->first);
     return trace.Exit(DisplayStatus::Ok);
@@ -254,7 +254,7 @@ DisplayStatus VD3D1xObject<Level>::ReleaseAllSwapChains() {
 
 template <typename Level>
 DisplayStatus VD3D1xObject<Level>::ResizeSwapChain(VD3DSwapChainDesc& description) {
-    TracedCall trace("VDXGIObject::ResizeSwapChain", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "ResizeSwapChain">()), trace_category::kDevice);
     trace.Value(description.window);
     if (!description.Has(swap_chain_field::kForResizing))
         return trace.Exit(DisplayStatus::InvalidArgument);
@@ -270,7 +270,7 @@ DisplayStatus VD3D1xObject<Level>::ResizeSwapChain(VD3DSwapChainDesc& descriptio
 
 template <typename Level>
 DisplayStatus VD3D1xObject<Level>::SetNoTearing(VD3DSwapChainDesc& description) {
-    TracedCall trace("VDXGIObject::SetNoTearing", trace_category::kDevice);
+    TracedCall trace((ObjectTraceName<Level, "SetNoTearing">()), trace_category::kDevice);
     trace.Value(description.noTearing);
     if (!description.Has(swap_chain_field::kForNoTearing))
         return trace.Exit(DisplayStatus::InvalidArgument);
