@@ -60,8 +60,8 @@ struct BufferDescriptor {
     std::int64_t significantBits = 0;
     std::int64_t type = 0; ///< The bits with the sign flag.
     std::int64_t requestedAttributes = 0;
-    std::int64_t attributes = 0;
-    std::int64_t extendedAttributes = 0;
+    std::int64_t attributesWord12 = 0; ///< The host descriptor's word 12.
+    std::int64_t attributesWord13 = 0; ///< The host descriptor's word 13, with the colour format and packing in use.
     BufferPlacement placement;
     std::int64_t pitchBytes = 0; ///< The host descriptor's word 8, as it stands.
     std::int64_t pitch = 0;      ///< In pixels.
@@ -91,7 +91,7 @@ struct BufferDescriptor {
     std::int64_t processIndex = 0; ///< In a grab request: the buffer's index in the processing list.
     std::uint64_t reserved384 = 0;
 };
-static_assert(sizeof(BufferDescriptor) == 392 && offsetof(BufferDescriptor, extendedAttributes) == 64);
+static_assert(sizeof(BufferDescriptor) == 392 && offsetof(BufferDescriptor, attributesWord13) == 64);
 static_assert(offsetof(BufferDescriptor, pitchBytes) == 128 && offsetof(BufferDescriptor, pitch) == 136);
 static_assert(offsetof(BufferDescriptor, hostAddresses) == 144);
 static_assert(offsetof(BufferDescriptor, physicalAddresses) == 184 && offsetof(BufferDescriptor, number) == 256);

@@ -55,7 +55,7 @@ VDHwSpecSystem::~VDHwSpecSystem() {
         }
         KernelRequest::CloseDevice(deviceHeader_, thread->KernelContextId(), error, *thread);
     }
-    ReleaseVideoDeviceManager();
+    ReleaseVideoSurfaces();
     CWindowsVersion::Release();
 }
 

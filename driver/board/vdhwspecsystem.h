@@ -110,7 +110,7 @@ private:
     /// The manager stays with the system even when this fails.
     CError InitVideoDeviceManager(std::int64_t directXVersion, std::int64_t displayIndex);
     void DescribeDisplaysToManager();
-    void ReleaseVideoDeviceManager();
+    void ReleaseVideoSurfaces();
 
     // System control and inquire.
 

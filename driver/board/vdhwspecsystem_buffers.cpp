@@ -53,9 +53,9 @@ void InheritFromParent(VDBufferInfo& child, const VDBufferInfo& parent) {
     std::copy_n(descriptor.physicalAddresses.begin(), std::clamp<std::int64_t>(source.bands, 0, kMaxBands),
                 descriptor.userAddresses.begin());
 
-    descriptor.attributes |= source.attributes & kBoardAttributes;
-    descriptor.requestedAttributes = descriptor.attributes;
-    descriptor.extendedAttributes |= source.extendedAttributes & kBoardAttributes;
+    descriptor.attributesWord12 |= source.attributesWord12 & kBoardAttributes;
+    descriptor.requestedAttributes = descriptor.attributesWord12;
+    descriptor.attributesWord13 |= source.attributesWord13 & kBoardAttributes;
     descriptor.grabFieldMode = source.grabFieldMode == V_DISABLE ? 0 : source.grabFieldMode;
 }
 
@@ -156,7 +156,7 @@ std::int64_t VDHwSpecSystem::BufferFree(std::int64_t buffer, VDDriverThreadConte
 }
 
 HostId VDHwSpecSystem::BeginBufferAccess(const VDBufferInfo& buffer, VDDriverThreadContext& thread) {
-    if (!IsInBoardMemory(buffer.descriptor.extendedAttributes))
+    if (!IsInBoardMemory(buffer.descriptor.attributesWord13))
         return buffer.descriptor.hostBufferId;
     thread.SetError(errors::InvalidBufferHandle);
     return 0;

@@ -72,9 +72,13 @@ std::string SerialNumberOf(const BoardIdentity& identity) {
     return {identity.serialNumber.begin(), std::ranges::find(identity.serialNumber, '\0')};
 }
 
+std::int64_t GetThreadErrorSubCount(const VDDriverThreadContext& thread) {
+    return thread.Error().subCodeCount;
+}
+
 bool HoldsError(const VDDriverThreadContext& thread, ErrorId sameCodeAs, std::int64_t subCodeCount) {
     return thread.ErrorCode() == static_cast<std::int64_t>(sameCodeAs.code) &&
-           thread.Error().subCodeCount == subCodeCount;
+           GetThreadErrorSubCount(thread) == subCodeCount;
 }
 
 /// Lets a lower class serve a type that the kernel driver does not handle. The kernel driver's refusal stands only if

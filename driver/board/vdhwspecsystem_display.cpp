@@ -104,7 +104,7 @@ void VDHwSpecSystem::DescribeDisplaysToManager() {
     videoDeviceManager_->SetBoardDisplays(displays);
 }
 
-void VDHwSpecSystem::ReleaseVideoDeviceManager() {
+void VDHwSpecSystem::ReleaseVideoSurfaces() {
     if (videoDeviceManager_) {
         // The owned host system is one of the manager's.
         videoDeviceManager_->ReleaseHostSystems();

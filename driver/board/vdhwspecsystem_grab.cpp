@@ -90,7 +90,7 @@ bool VDHwSpecSystem::IssueGrab(VDHwSpecDigitizerInfo& digitizer, VDBufferInfo& b
 
     // Lock 0 is not held from here on: the kernel driver may keep this thread waiting for the frame.
     CError error;
-    if (grabMode == kContinuousGrab && (buffer.descriptor.extendedAttributes & V_BOARD_MEMORY_MASK) != 0)
+    if (grabMode == kContinuousGrab && (buffer.descriptor.attributesWord13 & V_BOARD_MEMORY_MASK) != 0)
         error.SetError(errors::InvalidBufferAttribute);
     KernelRequest::DigitizerGrab(DeviceHeader(), request, error, thread);
     if (error.HasError()) {
@@ -172,7 +172,7 @@ std::int64_t VDHwSpecSystem::ValidateGrabBuffer(std::int64_t digitizer, std::int
         thread.SetError(errors::InternalGrabBufferAllocFailed);
         return kNotSupported;
     }
-    if ((destination->descriptor.extendedAttributes & V_VIDEO_MEMORY) == 0)
+    if ((destination->descriptor.attributesWord13 & V_VIDEO_MEMORY) == 0)
         return kSuccess;
     const std::int64_t videoDevice =
         HostBufferInquire(destination->descriptor.hostBufferId, V_VIDEO_DEVICE_INDEX, nullptr);
@@ -181,7 +181,7 @@ std::int64_t VDHwSpecSystem::ValidateGrabBuffer(std::int64_t digitizer, std::int
 
 void VDHwSpecSystem::PrepareProcessBuffer(VDBufferInfo& buffer, VDDigitizerInfo&, std::int64_t,
                                           VDDriverThreadContext&) {
-    if ((buffer.descriptor.extendedAttributes & V_VIDEO_MEMORY) != 0)
+    if ((buffer.descriptor.attributesWord13 & V_VIDEO_MEMORY) != 0)
         HostBufferControl(buffer.descriptor.hostBufferId, V_LOCK_FOR_BOARD, V_DEFAULT);
 }
 

@@ -28,7 +28,7 @@ HostId MapBoardMemory(HostId hostSystem, std::uint64_t address, std::int64_t pit
 
 void VDHwSpecSystem::PrepareGrabResources(const VDBufferInfo& buffer, VDHwSpecDigitizerInfo& digitizer,
                                           VDDriverThreadContext& thread) {
-    if (!videoDeviceManager_ || !IsOnVideoDevice(buffer.descriptor.extendedAttributes))
+    if (!videoDeviceManager_ || !IsOnVideoDevice(buffer.descriptor.attributesWord13))
         return;
     const std::int64_t videoDevice = HostBufferInquire(buffer.descriptor.hostBufferId, V_VIDEO_DEVICE_INDEX, nullptr);
     if (videoDevice == digitizer.Properties().surfaces.adapterIndex || !videoDeviceManager_->HasDevice(videoDevice))

@@ -11,13 +11,13 @@
 namespace {
 
 bool IsInVideoMemory(const BufferDescriptor& buffer) {
-    return (buffer.extendedAttributes & V_VIDEO_MEMORY) != 0;
+    return (buffer.attributesWord13 & V_VIDEO_MEMORY) != 0;
 }
 
 bool HasYuvFormat(const BufferDescriptor& buffer) {
     constexpr std::int64_t kLastYuvFormat = 0x2800;
     constexpr std::int64_t kFirstExtendedYuvFormat = 0x3800;
-    const std::int64_t format = buffer.extendedAttributes & V_COLOR_FORMAT_MASK;
+    const std::int64_t format = buffer.attributesWord13 & V_COLOR_FORMAT_MASK;
     return (format >= V_YUV9 && format <= kLastYuvFormat) || format >= kFirstExtendedYuvFormat;
 }
 

@@ -22,9 +22,9 @@ struct TransferSide {
     std::uint64_t address = 0;
 
     TransferSide(const VDBufferInfo& record, const TransferRegion& part)
-        : buffer(record), region(part), layout(LayoutOfBufferFormat(record.descriptor.extendedAttributes)),
-          hardwareCopyable(IsInDeviceMemory(record.descriptor.extendedAttributes)),
-          displaySurface((record.descriptor.extendedAttributes & V_NON_PAGED) != 0),
+        : buffer(record), region(part), layout(LayoutOfBufferFormat(record.descriptor.attributesWord13)),
+          hardwareCopyable(IsInDeviceMemory(record.descriptor.attributesWord13)),
+          displaySurface((record.descriptor.attributesWord13 & V_NON_PAGED) != 0),
           display(HostBufferInquire(HostBuffer(), V_VIDEO_DEVICE_INDEX, nullptr)) {}
 
     HostId HostBuffer() const { return buffer.descriptor.hostBufferId; }
@@ -62,7 +62,7 @@ bool BoardCanCopy(const TransferSide& source, const TransferSide& destination, c
     if (!source.SuitsBoard() || !destination.SuitsBoard() || (hasOffset && IsPlainCopy(source, destination)))
         return false;
     if (!source.hardwareCopyable) {
-        const std::int64_t format = destination.buffer.descriptor.extendedAttributes & V_COLOR_FORMAT_MASK;
+        const std::int64_t format = destination.buffer.descriptor.attributesWord13 & V_COLOR_FORMAT_MASK;
         return source.displaySurface && destination.hardwareCopyable && parameters.firstPlacement != 0 &&
                (format == V_BGR32 || format == V_YUV16);
     }

@@ -67,8 +67,8 @@ bool VDBufferInfo::LoadFromHost(HostId hostBufferId) {
     descriptor.maximumValue = MaximumValue(host->bits, host->sign != V_UNSIGNED);
     descriptor.requestedAttributes = 0;
     descriptor.word288 = BufferDescriptor{}.word288;
-    descriptor.attributes = host->attributes;
-    descriptor.extendedAttributes = attributes;
+    descriptor.attributesWord12 = host->attributes;
+    descriptor.attributesWord13 = attributes;
     descriptor.placement = host->placement;
     descriptor.pitch = host->pitch;
     descriptor.pitchBytes = host->pitchBytes;
@@ -98,7 +98,7 @@ void VDBufferInfo::RefreshFromHost() {
     placement.rootOffsetX = host->placement.rootOffsetX;
     placement.rootOffsetY = host->placement.rootOffsetY;
     placement.word5038 = host->placement.word5038;
-    LoadLayout(*host, (descriptor.extendedAttributes & V_PLANAR) != 0);
+    LoadLayout(*host, (descriptor.attributesWord13 & V_PLANAR) != 0);
     descriptor.userAddresses = descriptor.physicalAddresses;
 }
 
@@ -110,7 +110,7 @@ void VDBufferInfo::LoadLayout(const HostBufferDescriptor& host, bool bitsArePerP
         descriptor.hostAddresses[band] = exists ? host.hostAddresses[band] : 0;
         descriptor.physicalAddresses[band] = exists ? host.physicalAddresses[band] : 0;
     }
-    descriptor.bitsPerPixel = bitsArePerPixel ? descriptor.bits : BitsPerPixelOfFormat(descriptor.extendedAttributes);
+    descriptor.bitsPerPixel = bitsArePerPixel ? descriptor.bits : BitsPerPixelOfFormat(descriptor.attributesWord13);
     descriptor.byteSize = descriptor.bitsPerPixel / 8 * descriptor.pitch * descriptor.bands * descriptor.sizeY;
 }
 

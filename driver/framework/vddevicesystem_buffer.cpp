@@ -140,7 +140,7 @@ std::int64_t VDDeviceSystem::BufferControl(std::int64_t buffer, std::int64_t typ
 /// Only an on-board buffer concerns the kernel driver.
 void VDDeviceSystem::SendBufferControl(const VDBufferInfo& buffer, std::int64_t type, std::int64_t value,
                                        VDDriverThreadContext& thread) {
-    if ((buffer.descriptor.attributes & V_ON_BOARD) != 0) {
+    if ((buffer.descriptor.attributesWord12 & V_ON_BOARD) != 0) {
         BufferControlRecord request;
         request.contextId = thread.KernelContextId();
         request.handle = buffer.GetState();
@@ -205,7 +205,7 @@ std::int64_t VDDeviceSystem::Command0237(std::int64_t buffer, const HostArgument
         return kSuccess;
     }
     const auto [offsetX, offsetY, sizeX, sizeY, flags] = arguments;
-    if (record->GetState() != 0 && IsInBoardMemory(record->descriptor.attributes)) {
+    if (record->GetState() != 0 && IsInBoardMemory(record->descriptor.attributesWord12)) {
         BufferCommand0237Record request;
         request.contextId = thread.KernelContextId();
         request.handle = record->GetState();
@@ -229,7 +229,7 @@ std::int64_t VDDeviceSystem::Command020F(std::int64_t buffer, const HostArgument
 
 HostId VDDeviceSystem::BeginBufferAccess(const VDBufferInfo& buffer, VDDriverThreadContext& thread) {
     const VDVyxThreadContext* object = thread.CurrentThreadObject();
-    if (object != nullptr && object->setting1805 == 1 && IsInBoardMemory(buffer.descriptor.extendedAttributes)) {
+    if (object != nullptr && object->setting1805 == 1 && IsInBoardMemory(buffer.descriptor.attributesWord13)) {
         ThreadWait(V_NULL, V_THREAD_WAIT, nullptr, thread);
         if (thread.HasError()) {
             return 0;

@@ -296,8 +296,8 @@ private:
     void DescribeAllocation() {
         BufferDescriptor& descriptor = record_->descriptor;
         descriptor.requestedAttributes = requestedAttributes_;
-        descriptor.attributes = allocation_.attributes;
-        descriptor.extendedAttributes |= allocation_.attributes & (system_.BoardBufferAttributeMask() | V_LIVE_VIDEO);
+        descriptor.attributesWord12 = allocation_.attributes;
+        descriptor.attributesWord13 |= allocation_.attributes & (system_.BoardBufferAttributeMask() | V_LIVE_VIDEO);
         if (allocation_.hostAddresses != nullptr && HasResizableCompression(allocation_.attributes)) {
             descriptor.hostAddresses[0] = allocation_.hostAddresses[0];
         }
@@ -306,7 +306,7 @@ private:
         } else {
             descriptor.userAddresses = descriptor.physicalAddresses;
         }
-        if ((descriptor.extendedAttributes & V_ON_BOARD) != 0) {
+        if ((descriptor.attributesWord13 & V_ON_BOARD) != 0) {
             record_->kernelAddresses = boardAddresses_;
         }
         record_->ownsMemory = allocation_.hostAddresses == nullptr || noMap_;

@@ -20,11 +20,11 @@ std::int64_t AskHost(const BufferDescriptor& buffer, std::int64_t type) {
 }
 
 bool IsCompressed(const BufferDescriptor& buffer) {
-    return (buffer.extendedAttributes & V_COMPRESS) != 0;
+    return (buffer.attributesWord13 & V_COMPRESS) != 0;
 }
 
 bool HasThreePlanes(const BufferDescriptor& buffer) {
-    return buffer.bands == 3 && IsPlanar(buffer.extendedAttributes);
+    return buffer.bands == 3 && IsPlanar(buffer.attributesWord13);
 }
 
 struct Subsampling {
@@ -33,7 +33,7 @@ struct Subsampling {
 };
 
 Subsampling ChromaSubsampling(const BufferDescriptor& buffer) {
-    switch (buffer.bands == 3 ? buffer.extendedAttributes & V_COLOR_FORMAT_MASK : 0) {
+    switch (buffer.bands == 3 ? buffer.attributesWord13 & V_COLOR_FORMAT_MASK : 0) {
     case V_YUV9:
         return {4, 4};
     case V_YUV12:
@@ -60,7 +60,7 @@ std::int64_t SizeInBytes(const BufferDescriptor& buffer) {
     if (buffer.bits == 1) {
         return buffer.pitch * buffer.sizeY * buffer.bands / 8;
     }
-    if (buffer.bands == 1 || (buffer.extendedAttributes & V_PACKED) != 0) {
+    if (buffer.bands == 1 || (buffer.attributesWord13 & V_PACKED) != 0) {
         return buffer.pitchBytes * buffer.sizeY;
     }
     return buffer.hostBufferId != 0 ? AskHost(buffer, V_SIZE_BYTE)
@@ -78,8 +78,8 @@ std::int64_t PhysicalAddress(const VDBufferInfo& record) {
 
 std::int64_t HostAddress(const VDBufferInfo& record) {
     const BufferDescriptor& buffer = record.descriptor;
-    const bool planar = (buffer.extendedAttributes & V_PLANAR) != 0;
-    const bool isSurface = (buffer.extendedAttributes & V_DIRECTX) != 0 && IsInBoardMemory(buffer.extendedAttributes);
+    const bool planar = (buffer.attributesWord13 & V_PLANAR) != 0;
+    const bool isSurface = (buffer.attributesWord13 & V_DIRECTX) != 0 && IsInBoardMemory(buffer.attributesWord13);
     if (IsCompressed(buffer) || (isSurface && !(planar && buffer.bands == 3) && buffer.hostBufferId != 0)) {
         return AskHost(buffer, V_HOST_ADDRESS);
     }
@@ -113,7 +113,7 @@ std::optional<std::int64_t> InquireAddress(const VDBufferInfo& record, std::int6
     if (!band) {
         return std::nullopt;
     }
-    if ((record.descriptor.extendedAttributes & V_ON_BOARD) == 0) {
+    if ((record.descriptor.attributesWord13 & V_ON_BOARD) == 0) {
         thread.SetError(errors::BufferNotOnBoard);
         return 0;
     }
@@ -138,8 +138,8 @@ constexpr StoredWord<BufferDescriptor> kDescriptorWords[] = {
     {V_SIZE_Y, &BufferDescriptor::sizeY},
     {V_SIZE_Y_BAND_0, &BufferDescriptor::sizeY},
     {V_BUFFER_CONTROL_5079, &BufferDescriptor::control5079},
-    {V_EXTENDED_FORMAT, &BufferDescriptor::extendedAttributes},
-    {V_DATA_FORMAT, &BufferDescriptor::extendedAttributes},
+    {V_EXTENDED_FORMAT, &BufferDescriptor::attributesWord13},
+    {V_DATA_FORMAT, &BufferDescriptor::attributesWord13},
     {V_PITCH, &BufferDescriptor::pitch},
     {V_PITCH_BYTE, &BufferDescriptor::pitchBytes},
 };
@@ -167,13 +167,13 @@ std::optional<std::int64_t> InquireDerived(const VDBufferInfo& record, std::int6
         return buffer.type & V_SIGNED;
     case V_ATTRIBUTE:
     case V_EXTENDED_ATTRIBUTE:
-        return buffer.requestedAttributes != 0 ? buffer.requestedAttributes : buffer.attributes;
+        return buffer.requestedAttributes != 0 ? buffer.requestedAttributes : buffer.attributesWord12;
     case V_MODIFICATION_HOOK:
         return record.GetFlag();
     case V_BUFFER_CONTROL_1084:
         return record.control1084;
     case V_HOST_BUFFER_ID:
-        return buffer.hostAddresses[0] != 0 || (buffer.extendedAttributes & kUsableWithoutAddress) != 0
+        return buffer.hostAddresses[0] != 0 || (buffer.attributesWord13 & kUsableWithoutAddress) != 0
                    ? buffer.hostBufferId
                    : 0;
     case V_SIZE_X_BAND_1:

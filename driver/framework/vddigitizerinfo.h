@@ -108,6 +108,8 @@ public:
     /// Lock 0 or lock 1, for `std::lock_guard`. Both are recursive.
     CriticalSection& Lock(std::size_t index) { return locks_.at(index); }
     CriticalSection& FirstLock() { return Lock(0); }
+    void LockFirst() { FirstLock().lock(); }
+    void UnlockFirst() { FirstLock().unlock(); }
 
     /// The statistics of the latest grab-and-process run.
     ProcessCounters GetIndexedState() const;

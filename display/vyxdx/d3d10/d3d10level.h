@@ -2,6 +2,7 @@
 
 #include "display/vyxdx/d3d10/vd3d10base.h"
 #include "display/vyxdx/dxgi/dxgiformat.h"
+#include "display/vyxdx/head/tracename.h"
 
 /// Direct3D 10's types and values, for the templates that Direct3D 10 and 11 share.
 struct D3D10Level {
@@ -18,6 +19,8 @@ struct D3D10Level {
     using MapType = D3D10_MAP;
 
     static constexpr DirectXVersion kVersion = DirectXVersion::Direct3D10;
+    static constexpr TraceName kObjectName{"VD3D10Object"};
+    static constexpr TraceName kSurfaceName{"VD3D10Surface"};
     static constexpr auto& BitsPerPixel = DxgiFormatBitsPerPixel;
 
     static constexpr Usage kDefaultUsage = D3D10_USAGE_DEFAULT;

@@ -1,6 +1,6 @@
 #include "display/vyxdx/d3d10/vd3d10object.h"
 
-VD3D10Object::VD3D10Object(VDirectXObject* owner, std::int64_t position) : VDXGIObject(owner) {
+VD3D10Object::VD3D10Object(VDirectXObject* owner, std::int64_t position) : VD3D1xObject(owner) {
     TracedCall trace("VD3D10Object::VD3D10Object");
     trace.Value(position);
     Complete(base_->CreateDeviceByIndex(position, device_), position);

@@ -2,6 +2,7 @@
 
 #include "display/vyxdx/d3d11/vd3d11base.h"
 #include "display/vyxdx/dxgi/dxgiformat.h"
+#include "display/vyxdx/head/tracename.h"
 
 /// Direct3D 11's types and values, for the templates that Direct3D 10 and 11 share.
 struct D3D11Level {
@@ -18,6 +19,8 @@ struct D3D11Level {
     using MapType = D3D11_MAP;
 
     static constexpr DirectXVersion kVersion = DirectXVersion::Direct3D11;
+    static constexpr TraceName kObjectName{"VD3D11Object"};
+    static constexpr TraceName kSurfaceName{"VD3D11Surface"};
     static constexpr auto& BitsPerPixel = DxgiFormatBitsPerPixelD3D11;
 
     static constexpr Usage kDefaultUsage = D3D11_USAGE_DEFAULT;

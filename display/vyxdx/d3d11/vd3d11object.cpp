@@ -3,7 +3,7 @@
 #include "display/vyxdx/dxgi/dxgiresults.h"
 #include "display/vyxdx/head/vdirectxobject.h"
 
-VD3D11Object::VD3D11Object(VDirectXObject* owner, std::int64_t position) : VDXGIObject(owner) {
+VD3D11Object::VD3D11Object(VDirectXObject* owner, std::int64_t position) : VD3D1xObject(owner) {
     TracedCall trace("VD3D11Object::VD3D11Object");
     trace.Value(position);
     Complete(base_->CreateDeviceByIndex(position, device_, context_), position);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "display/vyxdx/d3d11/d3d11level.h"
-#include "display/vyxdx/dxgi/vdxgiobject.h"
+#include "display/vyxdx/dxgi/vd3d1xobject.h"
 #include "utillib/vyxtracer/crecursivelock.h"
 
 /// A display object on Direct3D 11, at feature level 11.0.
 ///
 /// The context lock guards the device and its immediate context, so any thread may work with resources. It consists of
 /// the owner's object lock and, inside that, a recursive lock of its own. The swap-chain table has no lock.
-class VD3D11Object final : public VDXGIObject<D3D11Level> {
+class VD3D11Object final : public VD3D1xObject<D3D11Level> {
 public:
     /// `position` names an output: see `VDXGIBase`.
     VD3D11Object(VDirectXObject* owner, std::int64_t position);

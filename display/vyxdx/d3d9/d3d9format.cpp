@@ -1,4 +1,4 @@
-#include "display/vyxdx/d3d9/d3d9format.h"
+#include "display/vyxdx/d3d9/vd3d9surface.h"
 
 #include "display/vyxdx/head/displaytracer.h"
 #include "host/constants_common.h"
@@ -201,8 +201,8 @@ std::optional<SurfaceAttribute> ArrayLayoutOf(D3DFORMAT format, bool packedMono)
 
 } // namespace
 
-DisplayStatus SelectD3D9Format(std::int64_t dataType, SurfaceAttribute attribute, bool nativeAllowed,
-                               D3D9FormatChoice& choice) {
+DisplayStatus VD3D9Surface::SelectD3DFormat(std::int64_t dataType, SurfaceAttribute attribute, bool nativeAllowed,
+                                            D3D9FormatChoice& choice) {
     TracedCall trace("VD3D9Surface::SelectD3DFormat");
     trace.Value(attribute);
     DisplayStatus status = CheckAttribute(dataType, attribute);
@@ -217,8 +217,8 @@ DisplayStatus SelectD3D9Format(std::int64_t dataType, SurfaceAttribute attribute
     return trace.Exit(status);
 }
 
-DisplayStatus GetD3D9VyxFormat(const D3DSURFACE_DESC& description, bool packedMono, bool packedYuv,
-                               SurfaceAttribute asked, SurfaceAttribute& attribute) {
+DisplayStatus VD3D9Surface::GetFormat(const D3DSURFACE_DESC& description, bool packedMono, bool packedYuv,
+                                      SurfaceAttribute asked, SurfaceAttribute& attribute) {
     TracedCall trace("VD3D9Surface::GetFormat");
     DisplayStatus status = DisplayStatus::Ok;
     attribute = 0;

@@ -14,12 +14,5 @@ struct D3D9FormatChoice {
     bool packedYuv = false;
 };
 
-/// The format for a surface of this data type and attribute. `nativeAllowed` permits the YUY2, UYVY, L8 and L16
-/// formats, which only the maker's adapters hold as they are.
-DisplayStatus SelectD3D9Format(std::int64_t dataType, SurfaceAttribute attribute, bool nativeAllowed,
-                               D3D9FormatChoice& choice);
-/// The attribute of a surface that was made for the attribute `asked`; `attribute` is also written on failure.
-DisplayStatus GetD3D9VyxFormat(const D3DSURFACE_DESC& description, bool packedMono, bool packedYuv,
-                               SurfaceAttribute asked, SurfaceAttribute& attribute);
 /// 0 for a format that is not known.
 std::int64_t D3DFormatBitsPerPixel(D3DFORMAT format);

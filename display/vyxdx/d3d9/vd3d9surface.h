@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/vyxdx/d3d9/d3d9format.h"
 #include "display/vyxdx/d3d9/vd3d9object.h"
 #include "display/vyxdx/d3d9/vd3d9resourceslot.h"
 #include "display/vyxdx/d3dbase/vd3dbasesurface.h"
@@ -40,6 +41,14 @@ public:
     const D3DSURFACE_DESC& GetResourceDescription() const { return Root().description_; }
     D3DFORMAT GetD3DFormat() const { return description_.Format; }
     bool IsFormatSupported(D3DFORMAT format, DWORD usage) const;
+    /// The format for a surface of this data type and attribute. `nativeAllowed` permits the YUY2, UYVY, L8 and L16
+    /// formats, which only the maker's adapters hold as they are.
+    static DisplayStatus SelectD3DFormat(std::int64_t dataType, SurfaceAttribute attribute, bool nativeAllowed,
+                                         D3D9FormatChoice& choice);
+    /// The attribute of a surface that was made for the attribute `asked`; `attribute` is also written on failure.
+    static DisplayStatus GetFormat(const D3DSURFACE_DESC& description, bool packedMono, bool packedYuv,
+                                   SurfaceAttribute asked, SurfaceAttribute& attribute);
+    using VD3DBaseSurface::GetFormat;
 
     /// The device or one of the copies for the GPU is lost.
     bool IsLost() override;

@@ -36,7 +36,7 @@ DisplayStatus VD3D9Surface::ConstructSurface(const SurfaceRequest& request) {
         return trace.Exit(DisplayStatus::UnsupportedAttribute);
 
     D3D9FormatChoice choice;
-    DisplayStatus status = SelectD3D9Format(request.dataType, attribute, AreNativeFormatsAllowed(attribute), choice);
+    DisplayStatus status = SelectD3DFormat(request.dataType, attribute, AreNativeFormatsAllowed(attribute), choice);
     if (Failed(status))
         return trace.Exit(status);
     SetPackedMono(choice.packedMono);
@@ -171,7 +171,7 @@ DisplayStatus VD3D9Surface::InitSurfaceInfo(SurfaceAttribute attribute) {
     bitsPerPixel_ = D3DFormatBitsPerPixel(description_.Format);
 
     SurfaceAttribute format = 0;
-    const DisplayStatus status = GetD3D9VyxFormat(description_, IsPackedMono(), IsPackedYUV(), attribute, format);
+    const DisplayStatus status = GetFormat(description_, IsPackedMono(), IsPackedYUV(), attribute, format);
     SetFormat(format | (attribute & V_NON_PAGED));
     if (Failed(status))
         return trace.Exit(status);

@@ -5,7 +5,7 @@
 
 #include <d3d9.h>
 
-unsigned BlanksPerFrame(std::int64_t noTearing) {
+unsigned NoTearingValueToSyncInterval(std::int64_t noTearing) {
     switch (noTearing) {
     case V_DISABLE:
     case V_DEFAULT:

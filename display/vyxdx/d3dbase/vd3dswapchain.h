@@ -69,7 +69,7 @@ static_assert(sizeof(VD3DSwapChainEntry) == 40);
 
 /// How many vertical blanks a V_NO_TEARING control value puts between two frames: 0 to 4. A value that is not known is
 /// traced as an error, and counts as 0.
-unsigned BlanksPerFrame(std::int64_t noTearing);
+unsigned NoTearingValueToSyncInterval(std::int64_t noTearing);
 
 /// The status of a call that makes, reads or resizes a swap chain. A failure is traced.
 DisplayStatus SwapChainStatus(const TracedCall& trace, HRESULT result);

@@ -29,7 +29,7 @@ constexpr typename Level::MapType MapTypeOf(std::uint64_t flags) {
 template <typename Level>
 VDXGISurface<Level>::VDXGISurface(VDirectXSurface* owner, VDXGISurface* parent, const SubSurfaceArea& area)
     : VD3DBaseSurface(owner, parent, area.x, area.y) {
-    const TracedCall trace("VDXGISurface::VDXGISurface");
+    const TracedCall trace((SurfaceTraceName<Level, "VDXGISurface">()));
     if (Failed(GetStatus()))
         return;
     slots_ = parent->slots_;
@@ -41,7 +41,7 @@ VDXGISurface<Level>::VDXGISurface(VDirectXSurface* owner, VDXGISurface* parent, 
 
 template <typename Level>
 VDXGISurface<Level>::~VDXGISurface() {
-    const TracedCall trace("VDXGISurface::~VDXGISurface");
+    const TracedCall trace((SurfaceTraceName<Level, "~VDXGISurface">()));
     VDXGISurface::Release();
 }
 
@@ -53,7 +53,7 @@ const VDXGISurface<Level>* VDXGISurface<Level>::Of(const VDirectXSurface& front,
 
 template <typename Level>
 void VDXGISurface<Level>::Release() {
-    const TracedCall trace("VDXGISurface::Release");
+    const TracedCall trace((SurfaceTraceName<Level, "Release">()));
     if (slots_ && !GetParent()) {
         for (Slot* slot : {&slots_->main, &slots_->second, &slots_->staging, &slots_->third, &slots_->fourth,
                            &slots_->buffer, &slots_->stagingBuffer})
@@ -67,7 +67,7 @@ void VDXGISurface<Level>::Release() {
 
 template <typename Level>
 void VDXGISurface<Level>::Construct(const SurfaceRequest& request) {
-    TracedCall trace("VDXGISurface::Construct");
+    TracedCall trace((SurfaceTraceName<Level, "Construct">()));
     const bool hasObject = GetDisplayObject() && GetDisplayObject()->IsValid();
     const DisplayStatus status = hasObject ? ConstructSurface(request) : DisplayStatus::NoDisplayObject;
     if (Failed(status))
@@ -77,7 +77,7 @@ void VDXGISurface<Level>::Construct(const SurfaceRequest& request) {
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::ConstructSurface(const SurfaceRequest& request) {
-    TracedCall trace("VDXGISurface::ConstructSurface");
+    TracedCall trace((SurfaceTraceName<Level, "ConstructSurface">()));
     if ((request.attribute & V_NON_PAGED) && !(request.attribute & V_VIDEO_MEMORY))
         return trace.Exit(DisplayStatus::UnsupportedAttribute);
 
@@ -113,7 +113,7 @@ DisplayStatus VDXGISurface<Level>::CreateResources(const SurfaceRequest& request
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::CreateTexture(Slot& slot, const SurfaceRequest& request, DXGI_FORMAT format,
                                                  bool staging) {
-    TracedCall trace("VDXGISurface::CreateTexture");
+    TracedCall trace((SurfaceTraceName<Level, "CreateTexture">()));
     ComPtr<Texture> texture;
     const DisplayStatus status = staging ? Device().CreateTexture2D(request.width, request.height, Level::kStagingUsage,
                                                                     format, Level::kCpuReadWrite, 0, texture)
@@ -126,7 +126,7 @@ DisplayStatus VDXGISurface<Level>::CreateTexture(Slot& slot, const SurfaceReques
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::InitSurfaceInfo(SurfaceAttribute attribute, TexelPacking packing) {
-    TracedCall trace("VDXGISurface::InitSurfaceInfo");
+    TracedCall trace((SurfaceTraceName<Level, "InitSurfaceInfo">()));
     if (IsBufferAttribute(attribute))
         SetFormat(kBufferFormat);
     else if (const auto status = ReadTextureFormat(attribute, packing); Failed(status))
@@ -163,7 +163,7 @@ void VDXGISurface<Level>::SetSize(std::int64_t width, std::int64_t height) {
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::ChildMove(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
-    TracedCall trace("VDXGISurface::ChildMove");
+    TracedCall trace((SurfaceTraceName<Level, "ChildMove">()));
     if (IsPackedBinary())
         PackSpan(x, width, kBinaryPixelsPerTexel);
     const DisplayStatus status = VD3DBaseSurface::ChildMove(x, y, width, height);
@@ -205,7 +205,7 @@ DisplayStatus VDXGISurface<Level>::UnmapHostCopy() {
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::Update() {
-    TracedCall trace("VDXGISurface::Update", trace_category::kDevice);
+    TracedCall trace((SurfaceTraceName<Level, "Update">()), trace_category::kDevice);
     const Mapping probe = MapHostCopy(Level::kMapRead);
     if (FAILED(probe.result))
         return trace.Exit(MapResult(probe.result, kDxgiCallResults));
@@ -214,7 +214,7 @@ DisplayStatus VDXGISurface<Level>::Update() {
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::LockDxSurface(HostId buffer, LockKind kind, LockLevel level) {
-    TracedCall trace("VDXGISurface::LockDxSurface", trace_category::kLockProtocol);
+    TracedCall trace((SurfaceTraceName<Level, "LockDxSurface">()), trace_category::kLockProtocol);
     if (kind != LockKind::Host)
         return trace.Exit(kind == LockKind::Gpu ? UpdateGPUSurface(level) : DisplayStatus::Ok);
 
@@ -233,13 +233,13 @@ DisplayStatus VDXGISurface<Level>::LockDxSurface(HostId buffer, LockKind kind, L
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::UnlockDxSurface(HostId buffer, LockKind, LockLevel) {
-    TracedCall trace("VDXGISurface::UnlockDxSurface", trace_category::kLockProtocol);
+    TracedCall trace((SurfaceTraceName<Level, "UnlockDxSurface">()), trace_category::kLockProtocol);
     return trace.Exit(UnmapSurfaceFromBuffer(buffer));
 }
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::MapSurfaceToBuffer(HostId buffer, std::uint64_t flags) {
-    TracedCall trace("VDXGISurface::MapSurfaceToBuffer", trace_category::kDevice);
+    TracedCall trace((SurfaceTraceName<Level, "MapSurfaceToBuffer">()), trace_category::kDevice);
     std::unique_lock lock(ElementLock());
     const Slot* host = FindCopies().host;
     if (!host)
@@ -263,7 +263,7 @@ DisplayStatus VDXGISurface<Level>::MapSurfaceToBuffer(HostId buffer, std::uint64
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::UnmapSurfaceFromBuffer(HostId buffer) {
-    TracedCall trace("VDXGISurface::UnmapSurfaceFromBuffer", trace_category::kDevice);
+    TracedCall trace((SurfaceTraceName<Level, "UnmapSurfaceFromBuffer">()), trace_category::kDevice);
     WithdrawAddresses(buffer);
     const std::lock_guard lock(ElementLock());
     const DisplayStatus status = UnmapHostCopy();
@@ -274,14 +274,14 @@ DisplayStatus VDXGISurface<Level>::UnmapSurfaceFromBuffer(HostId buffer) {
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::UpdateHostSurface(LockLevel level) {
-    TracedCall trace("VDXGISurface::UpdateHostSurface", trace_category::kDevice);
+    TracedCall trace((SurfaceTraceName<Level, "UpdateHostSurface">()), trace_category::kDevice);
     const auto [host, gpu] = FindCopies();
     return trace.Exit(Refresh(host, gpu, RefreshLevel(level)));
 }
 
 template <typename Level>
 DisplayStatus VDXGISurface<Level>::UpdateGPUSurface(LockLevel level) {
-    TracedCall trace("VDXGISurface::UpdateGPUSurface", trace_category::kDevice);
+    TracedCall trace((SurfaceTraceName<Level, "UpdateGPUSurface">()), trace_category::kDevice);
     const auto [host, gpu] = FindCopies();
     return trace.Exit(Refresh(gpu, host, RefreshLevel(level)));
 }

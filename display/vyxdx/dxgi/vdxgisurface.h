@@ -3,7 +3,7 @@
 #include "display/vyxdx/d3dbase/vd3dbasesurface.h"
 #include "display/vyxdx/d3dbase/vd3dresourceslot.h"
 #include "display/vyxdx/dxgi/dxgiformat.h"
-#include "display/vyxdx/dxgi/vdxgiobject.h"
+#include "display/vyxdx/dxgi/vd3d1xobject.h"
 #include "display/vyxdx/head/surfacerequest.h"
 
 /// What the surfaces of Direct3D 10 and 11 share. `Level` is `D3D10Level` or `D3D11Level`.
@@ -17,7 +17,7 @@
 template <typename Level>
 class VDXGISurface : public VD3DBaseSurface {
 public:
-    using Object = VDXGIObject<Level>;
+    using Object = VD3D1xObject<Level>;
     using Resource = typename Level::Resource;
     using Texture = typename Level::Texture;
     using TextureDesc = typename Level::TextureDesc;

@@ -35,7 +35,7 @@ GrabProgram::GrabProgram(CHwSpecDigProperties& properties, const SystemParameter
                         ResolveScale(properties.scaleX, buffer.sizeX, properties.sizeX)},
       y_{properties.sizeY, properties.sourceOffsetY, properties.sourceSizeY, buffer.sizeY,
          ResolveScale(properties.scaleY, buffer.sizeY, properties.sizeY)},
-      bufferLayout_(LayoutOfBufferFormat(buffer.extendedAttributes)),
+      bufferLayout_(LayoutOfBufferFormat(buffer.attributesWord13)),
       destinationLayout_(bufferLayout_ != 0 ? bufferLayout_ : properties.pixelLayout) {
     block = {};
     block.buffer = buffer;

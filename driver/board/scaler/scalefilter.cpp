@@ -93,6 +93,10 @@ void StoreFilterTable(ScaledTransfer& transfer, const FilterTable& table, Filter
     }
 }
 
+void StoreUserFilterTable(ScaledTransfer& transfer, FilterSelector selector, const FilterTable& table) {
+    StoreFilterTable(transfer, table, selector);
+}
+
 void StoreDefaultFilterTable(ScaledTransfer& transfer, FilterSelector selector) {
     FilterTable table{};
     for (std::size_t phase = 0; phase < kFilterPhases; ++phase) {
@@ -117,7 +121,7 @@ void BuildFilterTables(ScaledTransfer& transfer, const CHwSpecDigProperties& pro
     for (std::size_t table = 0; table < transfer.filters.size(); ++table) {
         const FilterSelector selector = 1u << table;
         if (properties.userFilterKind != 0) {
-            StoreFilterTable(transfer, properties.userFilter, selector);
+            StoreUserFilterTable(transfer, selector, properties.userFilter);
         } else if (properties.inputFilter == V_LOW_PASS_0) {
             StoreDefaultFilterTable(transfer, selector);
         } else {

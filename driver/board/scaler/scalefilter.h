@@ -11,6 +11,9 @@ double GaussianTap(double sigma, int x, int phase);
 
 void StoreFilterTable(ScaledTransfer& transfer, const FilterTable& table, FilterSelector selector);
 
+/// Stores the table of coefficients that the user gave.
+void StoreUserFilterTable(ScaledTransfer& transfer, FilterSelector selector, const FilterTable& table);
+
 /// Stores the fixed interpolation table.
 void StoreDefaultFilterTable(ScaledTransfer& transfer, FilterSelector selector);
 

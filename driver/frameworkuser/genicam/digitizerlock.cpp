@@ -4,12 +4,12 @@
 
 DigitizerLock::DigitizerLock(std::shared_ptr<VDDigitizerInfo> digitizer) : digitizer_(std::move(digitizer)) {
     if (digitizer_ != nullptr) {
-        digitizer_->FirstLock().lock();
+        digitizer_->LockFirst();
     }
 }
 
 DigitizerLock::~DigitizerLock() {
     if (digitizer_ != nullptr) {
-        digitizer_->FirstLock().unlock();
+        digitizer_->UnlockFirst();
     }
 }

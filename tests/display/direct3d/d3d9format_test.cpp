@@ -1,4 +1,4 @@
-#include "display/vyxdx/d3d9/d3d9format.h"
+#include "display/vyxdx/d3d9/vd3d9surface.h"
 #include "tests/display/displayfixture.h"
 
 namespace test {
@@ -46,7 +46,7 @@ TEST(D3D9Format, ChoosesAFormatForEachAttribute) {
     for (const auto& row : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << row.attribute << " " << row.dataType << " " << row.native);
         D3D9FormatChoice choice;
-        EXPECT_EQ(SelectD3D9Format(row.dataType, row.attribute, row.native, choice), row.status);
+        EXPECT_EQ(VD3D9Surface::SelectD3DFormat(row.dataType, row.attribute, row.native, choice), row.status);
         EXPECT_EQ(choice.format, row.format);
         EXPECT_EQ(choice.packedMono, row.packedMono);
         EXPECT_EQ(choice.packedYuv, row.packedYuv);
@@ -81,7 +81,8 @@ TEST(D3D9Format, DescribesWhatASurfaceBecame) {
         description.Format = row.format;
         description.Pool = row.pool;
         SurfaceAttribute attribute = -1;
-        EXPECT_EQ(GetD3D9VyxFormat(description, row.packedMono, row.packedYuv, row.asked, attribute), row.status);
+        EXPECT_EQ(VD3D9Surface::GetFormat(description, row.packedMono, row.packedYuv, row.asked, attribute),
+                  row.status);
         EXPECT_EQ(attribute, row.attribute);
     }
 }

@@ -75,7 +75,7 @@ TEST_F(BufferRecord, TakesEachFieldFromItsWordOfTheHostDescriptor) {
     const BufferDescriptor& loaded = record.descriptor;
     EXPECT_THAT(std::tuple(loaded.sizeX, loaded.sizeY, loaded.bands, loaded.bits, loaded.significantBits, loaded.type),
                 FieldsAre(40, 6, 2, 8, 8, 8 | V_SIGNED));
-    EXPECT_THAT(std::tuple(loaded.attributes, loaded.extendedAttributes, loaded.pitchBytes, loaded.pitch),
+    EXPECT_THAT(std::tuple(loaded.attributesWord12, loaded.attributesWord13, loaded.pitchBytes, loaded.pitch),
                 FieldsAre(0x1200, V_IMAGE | V_MONO8, 0x5EED, 48));
     const BufferPlacement& at = loaded.placement;
     EXPECT_THAT(std::tuple(at.parentOffsetX, at.parentOffsetY, at.parentOffsetBand, at.rootOffsetX, at.rootOffsetY,
@@ -125,13 +125,13 @@ TEST_F(BufferRecord, OfACompressedImageHasRoomForTheUncompressedOne) {
     constexpr std::int64_t kResizable = 0x8000000000000;
     const VDBufferInfo* resizable = Alloc(3, V_COMPRESS | V_COMPRESSION_8400000 | V_PACKED | V_BGR32);
     ASSERT_NE(resizable, nullptr);
-    EXPECT_NE(resizable->descriptor.extendedAttributes & kResizable, 0);
+    EXPECT_NE(resizable->descriptor.attributesWord13 & kResizable, 0);
     EXPECT_EQ(HostBufferInquire(resizable->descriptor.hostBufferId, V_COMPRESSED_CAPACITY, nullptr), 64 * 16 * 4);
 
     Answer(V_COMPRESSED_SIZE, 64 * 16);
     const VDBufferInfo* roomy = Alloc(1, V_COMPRESS | V_COMPRESSION_400000);
     ASSERT_NE(roomy, nullptr);
-    EXPECT_EQ(roomy->descriptor.extendedAttributes & kResizable, 0);
+    EXPECT_EQ(roomy->descriptor.attributesWord13 & kResizable, 0);
     EXPECT_THAT(sim::HostControlLog(V_COMPRESSED_CAPACITY), SizeIs(1));
 
     // A host that cannot make the room leaves an error, and the buffer goes again.

@@ -12,7 +12,7 @@
 /// A derived constructor creates the device and calls `Complete`; a derived destructor calls `Close`. After
 /// `ReleaseDevice`, whatever needs the device answers `NoDisplayObject`.
 template <typename Level>
-class VDXGIObject : public VD3DBaseObject {
+class VD3D1xObject : public VD3DBaseObject {
 public:
     using Resource = typename Level::Resource;
     using Texture = typename Level::Texture;
@@ -50,7 +50,7 @@ public:
     virtual void UnlockDeviceContext() {}
 
 protected:
-    explicit VDXGIObject(VDirectXObject* owner) : VD3DBaseObject(owner) {}
+    explicit VD3D1xObject(VDirectXObject* owner) : VD3DBaseObject(owner) {}
 
     /// Takes the outcome of the device's creation, reads the output, and decides whether the object is valid.
     void Complete(DisplayStatus deviceStatus, std::int64_t position);

@@ -1,4 +1,4 @@
-#include "display/vyxdx/dxgi/vdxgiobject.h"
+#include "display/vyxdx/dxgi/vd3d1xobject.h"
 
 #include "display/vyxdx/d3d10/d3d10level.h"
 #include "display/vyxdx/d3d11/d3d11level.h"
@@ -49,7 +49,7 @@ HRESULT ResizeBuffers(IDXGISwapChain& swapChain, UINT width, UINT height) {
 } // namespace
 
 template <typename Level>
-void VDXGIObject<Level>::Complete(DisplayStatus deviceStatus, std::int64_t position) {
+void VD3D1xObject<Level>::Complete(DisplayStatus deviceStatus, std::int64_t position) {
     const DisplayStatus status =
         Failed(deviceStatus) ? deviceStatus : base_->GetOutputInformations(position, device_.Get(), output_, mode_);
     if (Failed(status))
@@ -59,7 +59,7 @@ void VDXGIObject<Level>::Complete(DisplayStatus deviceStatus, std::int64_t posit
 }
 
 template <typename Level>
-void VDXGIObject<Level>::Close() {
+void VD3D1xObject<Level>::Close() {
     ReleaseAllSwapChains();
     if (!IsValid()) {
         ReleaseDevice();
@@ -70,36 +70,36 @@ void VDXGIObject<Level>::Close() {
 }
 
 template <typename Level>
-std::uint64_t VDXGIObject<Level>::GetDisplayRefreshRate() const {
-    TracedCall trace("VDXGIObject::GetDisplayRefreshRate");
+std::uint64_t VD3D1xObject<Level>::GetDisplayRefreshRate() const {
+    TracedCall trace((ObjectTraceName<Level, "GetDisplayRefreshRate">()));
     const auto [numerator, denominator] = mode_.RefreshRate;
     const double rate = denominator != 0 ? static_cast<double>(numerator) / denominator : 0.0;
     return trace.Exit(static_cast<std::uint64_t>(std::ceil(rate)));
 }
 
 template <typename Level>
-std::uint64_t VDXGIObject<Level>::GetDisplayBitsPerPixel() const {
-    TracedCall trace("VDXGIObject::GetDisplayBitsPerPixel");
+std::uint64_t VD3D1xObject<Level>::GetDisplayBitsPerPixel() const {
+    TracedCall trace((ObjectTraceName<Level, "GetDisplayBitsPerPixel">()));
     return trace.Exit(Level::BitsPerPixel(mode_.Format));
 }
 
 template <typename Level>
-std::uint64_t VDXGIObject<Level>::GetDisplaySizeX() const {
-    TracedCall trace("VDXGIObject::GetDisplaySizeX");
+std::uint64_t VD3D1xObject<Level>::GetDisplaySizeX() const {
+    TracedCall trace((ObjectTraceName<Level, "GetDisplaySizeX">()));
     return trace.Exit(output_.DesktopCoordinates.right - output_.DesktopCoordinates.left);
 }
 
 template <typename Level>
-std::uint64_t VDXGIObject<Level>::GetDisplaySizeY() const {
-    TracedCall trace("VDXGIObject::GetDisplaySizeY");
+std::uint64_t VD3D1xObject<Level>::GetDisplaySizeY() const {
+    TracedCall trace((ObjectTraceName<Level, "GetDisplaySizeY">()));
     return trace.Exit(output_.DesktopCoordinates.bottom - output_.DesktopCoordinates.top);
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::CreateTexture2D(std::int64_t width, std::int64_t height, typename Level::Usage usage,
-                                                  DXGI_FORMAT format, UINT cpuAccess, UINT bindings,
-                                                  ComPtr<Texture>& texture) {
-    TracedCall trace("VDXGIObject::CreateTexture2D", trace_category::kDevice);
+DisplayStatus VD3D1xObject<Level>::CreateTexture2D(std::int64_t width, std::int64_t height, typename Level::Usage usage,
+                                                   DXGI_FORMAT format, UINT cpuAccess, UINT bindings,
+                                                   ComPtr<Texture>& texture) {
+    TracedCall trace((ObjectTraceName<Level, "CreateTexture2D">()), trace_category::kDevice);
     trace.Value(width);
     trace.Value(height);
     trace.Value(usage);
@@ -125,8 +125,8 @@ DisplayStatus VDXGIObject<Level>::CreateTexture2D(std::int64_t width, std::int64
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::CopyResource(Resource* destination, Resource* source) {
-    TracedCall trace("VDXGIObject::CopyResource", trace_category::kDevice);
+DisplayStatus VD3D1xObject<Level>::CopyResource(Resource* destination, Resource* source) {
+    TracedCall trace((ObjectTraceName<Level, "CopyResource">()), trace_category::kDevice);
     trace.Value(destination);
     trace.Value(source);
     if (!destination || !source)
@@ -140,10 +140,10 @@ DisplayStatus VDXGIObject<Level>::CopyResource(Resource* destination, Resource* 
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::Copy(VDirectXSurface& sourceFront, VDirectXSurface& destinationFront,
-                                       const DisplayRect* sourceRect, const DisplayRect* destinationRect,
-                                       const CopyOptions& options) {
-    TracedCall trace("VDXGIObject::Copy", trace_category::kDevice);
+DisplayStatus VD3D1xObject<Level>::Copy(VDirectXSurface& sourceFront, VDirectXSurface& destinationFront,
+                                        const DisplayRect* sourceRect, const DisplayRect* destinationRect,
+                                        const CopyOptions& options) {
+    TracedCall trace((ObjectTraceName<Level, "Copy">()), trace_category::kDevice);
     trace.Rectangle(sourceRect);
     trace.Rectangle(destinationRect);
     const auto* source = VDXGISurface<Level>::Of(sourceFront, *this);
@@ -167,8 +167,8 @@ DisplayStatus VDXGIObject<Level>::Copy(VDirectXSurface& sourceFront, VDirectXSur
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::CopyRegion(Texture& destination, const DisplayRect& to, Texture& source,
-                                             const DisplayRect& from) {
+DisplayStatus VD3D1xObject<Level>::CopyRegion(Texture& destination, const DisplayRect& to, Texture& source,
+                                              const DisplayRect& from) {
     const typename Level::Box box = {
         .left = static_cast<UINT>(from.left),
         .top = static_cast<UINT>(from.top),
@@ -187,14 +187,14 @@ DisplayStatus VDXGIObject<Level>::CopyRegion(Texture& destination, const Display
 }
 
 template <typename Level>
-IDXGISwapChain* VDXGIObject<Level>::GetSwapChainPtr(HWND window) {
-    TracedCall trace("VDXGIObject::GetSwapChainPtr", trace_category::kDevice);
+IDXGISwapChain* VD3D1xObject<Level>::GetSwapChainPtr(HWND window) {
+    TracedCall trace((ObjectTraceName<Level, "GetSwapChainPtr">()), trace_category::kDevice);
     return trace.Exit(FindSwapChainAs<IDXGISwapChain>(window));
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::CreateSwapChain(VD3DSwapChainDesc& description) {
-    TracedCall trace("VDXGIObject::CreateSwapChain", trace_category::kDevice);
+DisplayStatus VD3D1xObject<Level>::CreateSwapChain(VD3DSwapChainDesc& description) {
+    TracedCall trace((ObjectTraceName<Level, "CreateSwapChain">()), trace_category::kDevice);
     trace.Value(description.window);
     if (!description.IsCompleteForCreation())
         return trace.Exit(DisplayStatus::InvalidArgument);
@@ -204,14 +204,14 @@ DisplayStatus VDXGIObject<Level>::CreateSwapChain(VD3DSwapChainDesc& description
     ComPtr<IDXGISwapChain> swapChain;
     if (const auto status = MakeSwapChain(description, swapChain); Failed(status))
         return trace.Exit(status);
-    AddSwapChain(description, std::move(swapChain), BlanksPerFrame(description.noTearing));
+    AddSwapChain(description, std::move(swapChain), NoTearingValueToSyncInterval(description.noTearing));
     return trace.Exit(DisplayStatus::Ok);
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::MakeSwapChain(const VD3DSwapChainDesc& description,
-                                                ComPtr<IDXGISwapChain>& swapChain) {
-    TracedCall trace("VDXGIObject::MakeSwapChain", trace_category::kDevice);
+DisplayStatus VD3D1xObject<Level>::MakeSwapChain(const VD3DSwapChainDesc& description,
+                                                 ComPtr<IDXGISwapChain>& swapChain) {
+    TracedCall trace((ObjectTraceName<Level, "MakeSwapChain">()), trace_category::kDevice);
     DXGI_SWAP_CHAIN_DESC wanted{};
     wanted.BufferDesc.Width = static_cast<UINT>(description.width);
     wanted.BufferDesc.Height = static_cast<UINT>(description.height);
@@ -234,8 +234,8 @@ DisplayStatus VDXGIObject<Level>::MakeSwapChain(const VD3DSwapChainDesc& descrip
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::ReleaseSwapChain(HWND window) {
-    TracedCall trace("VDXGIObject::ReleaseSwapChain", trace_category::kDevice);
+DisplayStatus VD3D1xObject<Level>::ReleaseSwapChain(HWND window) {
+    TracedCall trace((ObjectTraceName<Level, "ReleaseSwapChain">()), trace_category::kDevice);
     trace.Value(window);
     if (auto node = swapChains_.extract(window)) {
         const auto hold = HoldContext();
@@ -245,16 +245,16 @@ DisplayStatus VDXGIObject<Level>::ReleaseSwapChain(HWND window) {
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::ReleaseAllSwapChains() {
-    TracedCall trace("VDXGIObject::ReleaseAllSwapChains", trace_category::kDevice);
+DisplayStatus VD3D1xObject<Level>::ReleaseAllSwapChains() {
+    TracedCall trace((ObjectTraceName<Level, "ReleaseAllSwapChains">()), trace_category::kDevice);
     while (!swapChains_.empty())
         ReleaseSwapChain(swapChains_.begin()->first);
     return trace.Exit(DisplayStatus::Ok);
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::ResizeSwapChain(VD3DSwapChainDesc& description) {
-    TracedCall trace("VDXGIObject::ResizeSwapChain", trace_category::kDevice);
+DisplayStatus VD3D1xObject<Level>::ResizeSwapChain(VD3DSwapChainDesc& description) {
+    TracedCall trace((ObjectTraceName<Level, "ResizeSwapChain">()), trace_category::kDevice);
     trace.Value(description.window);
     if (!description.Has(swap_chain_field::kForResizing))
         return trace.Exit(DisplayStatus::InvalidArgument);
@@ -269,15 +269,15 @@ DisplayStatus VDXGIObject<Level>::ResizeSwapChain(VD3DSwapChainDesc& description
 }
 
 template <typename Level>
-DisplayStatus VDXGIObject<Level>::SetNoTearing(VD3DSwapChainDesc& description) {
-    TracedCall trace("VDXGIObject::SetNoTearing", trace_category::kDevice);
+DisplayStatus VD3D1xObject<Level>::SetNoTearing(VD3DSwapChainDesc& description) {
+    TracedCall trace((ObjectTraceName<Level, "SetNoTearing">()), trace_category::kDevice);
     trace.Value(description.noTearing);
     if (!description.Has(swap_chain_field::kForNoTearing))
         return trace.Exit(DisplayStatus::InvalidArgument);
     if (VD3DSwapChainEntry* entry = FindSwapChain(description.window))
-        entry->interval = BlanksPerFrame(description.noTearing);
+        entry->interval = NoTearingValueToSyncInterval(description.noTearing);
     return trace.Exit(DisplayStatus::Ok);
 }
 
-template class VDXGIObject<D3D10Level>;
-template class VDXGIObject<D3D11Level>;
+template class VD3D1xObject<D3D10Level>;
+template class VD3D1xObject<D3D11Level>;
