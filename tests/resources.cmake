@@ -9,8 +9,6 @@ set(rules
     "^(SystemOpen\\.StartsTheLogViewer|Module\\.SavesTheTraceLog|HookThreadSettings\\.TheTraceShows|GrabWait\\.AGrabIsTraced|GrabPixels\\.OnlyTheCopyOfAnInterlacedFrameIsTraced|Process\\.(EachTrigger|TheTraceFollows))" "RESOURCE_LOCK=log viewer"
     # The loop-back plug is on COM42 of the prefix.
     "^SerialPorts\\." "RESOURCE_LOCK=COM42"
-    # Listing the system's handles, while other processes start and end, crashes the Wine server.
-    "^(Module\\.KeepsNoHandle|DisplayBoard\\.|Life\\.|Reload\\.)" "RUN_SERIAL=TRUE"
 )
 
 foreach(program IN LISTS TARVIK_TEST_PROGRAMS)

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <stdexcept>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/uniquehandle.h"
@@ -15,34 +16,39 @@
 namespace test {
 namespace {
 
-// GetProcessHandleCount always answers 0 under Wine.
-std::vector<SYSTEM_HANDLE_ENTRY> OwnHandles() {
-    const auto query =
-        FindExport<decltype(NtQuerySystemInformation)>(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation");
-    std::vector<std::byte> buffer(16 << 20);
-    if (query(SystemHandleInformation, buffer.data(), buffer.size(), nullptr) != 0) {
-        throw std::runtime_error("The handles cannot be listed.");
+// Handle values are the slots of the process's table, counted from one, times four.
+constexpr std::uintptr_t kHandleStep = 4;
+// The kernel hands out the lowest free slot, so the slots in use lie close together: a run of free slots this long
+// is taken for the end of the table.
+constexpr std::uintptr_t kFreeSlotsAtTheEnd = 1024;
+
+// GetProcessHandleCount always answers 0 under Wine, and listing the system's handles while other processes start
+// and end crashes the Wine server; so this asks about each slot of this process's own table.
+std::vector<HANDLE> OwnHandles() {
+    std::vector<HANDLE> own;
+    DWORD flags = 0;
+    for (std::uintptr_t value = kHandleStep, free = 0; free < kFreeSlotsAtTheEnd; value += kHandleStep) {
+        const auto handle = reinterpret_cast<HANDLE>(value);
+        if (GetHandleInformation(handle, &flags)) {
+            own.push_back(handle);
+            free = 0;
+        } else {
+            ++free;
+        }
     }
-    const auto& list = *reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(buffer.data());
-    std::vector<SYSTEM_HANDLE_ENTRY> own;
-    std::ranges::copy_if(list.Handle, list.Handle + list.Count, std::back_inserter(own),
-                         [](const SYSTEM_HANDLE_ENTRY& entry) { return entry.OwnerPid == GetCurrentProcessId(); });
     return own;
 }
 
-/// The kernel numbers its object types, and tells the number with each handle.
-BYTE EventObjectType() {
-    static const BYTE type = [] {
-        const UniqueHandle event = CreateManualResetEvent();
-        const auto value = static_cast<USHORT>(reinterpret_cast<std::uintptr_t>(event.get()));
-        const std::vector<SYSTEM_HANDLE_ENTRY> own = OwnHandles();
-        const auto found = std::ranges::find(own, value, &SYSTEM_HANDLE_ENTRY::HandleValue);
-        if (found == own.end()) {
-            throw std::runtime_error("The type of an event cannot be told.");
-        }
-        return found->ObjectType;
-    }();
-    return type;
+bool IsEvent(HANDLE handle) {
+    static const auto query = FindExport<decltype(NtQueryObject)>(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject");
+    // The type's name follows the record in the same buffer.
+    struct alignas(PUBLIC_OBJECT_TYPE_INFORMATION) Buffer {
+        std::byte bytes[1024];
+    } buffer;
+    if (query(handle, ObjectTypeInformation, &buffer, sizeof buffer, nullptr) != 0)
+        return false;
+    const auto& name = reinterpret_cast<const PUBLIC_OBJECT_TYPE_INFORMATION&>(buffer).TypeName;
+    return std::wstring_view(name.Buffer, name.Length / sizeof(wchar_t)) == L"Event";
 }
 
 } // namespace
@@ -52,8 +58,7 @@ int CountHandles() {
 }
 
 int CountEvents() {
-    const BYTE eventType = EventObjectType();
-    return static_cast<int>(std::ranges::count(OwnHandles(), eventType, &SYSTEM_HANDLE_ENTRY::ObjectType));
+    return static_cast<int>(std::ranges::count_if(OwnHandles(), IsEvent));
 }
 
 int CountOwnModules() {
