@@ -325,7 +325,7 @@ void CDigProcessHdler::SetTriggerState(std::int64_t state, VDDriverThreadContext
     system_.DigitizerControl(digitizer_.GetProperty01(), V_GRAB_TRIGGER_STATE, TypedValue::FromInt64(state), thread);
 }
 
-CError CDigProcessHdler::ReleaseGrabs(VDDriverThreadContext& thread) {
+CError CDigProcessHdler::ReleaseQueued(VDDriverThreadContext& thread) {
     CError error;
     const auto release = [&](std::uint64_t grabState) {
         ProcessStopRecord record;
@@ -355,7 +355,7 @@ CError CDigProcessHdler::ReleaseRun(VDDriverThreadContext& thread) {
     if (HasOutstandingGrabs()) {
         lateEvents_ = true;
     }
-    const CError error = ReleaseGrabs(thread);
+    const CError error = ReleaseQueued(thread);
     UnregisterBufferHooks();
     ring_.clear();
     requestedCount_ = 0;

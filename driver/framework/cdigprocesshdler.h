@@ -126,7 +126,7 @@ private:
     void BuildRing(std::span<const Buffer> buffers);
     CError QueueGrabs(std::int64_t count, std::size_t startIndex, VDDriverThreadContext& thread);
     CError QueueFirstGrab(std::size_t index, VDDriverThreadContext& thread);
-    CError ReleaseGrabs(VDDriverThreadContext& thread);
+    CError ReleaseQueued(VDDriverThreadContext& thread);
     CError ReleaseRun(VDDriverThreadContext& thread);
     void RegisterBufferHooks();
     void UnregisterBufferHooks();
@@ -159,7 +159,7 @@ private:
     bool IsOnOwnThread() const;
     static std::uint32_t WorkerProc(void* handler);
     VDDriverThreadContext* EnterWorker();
-    static std::uint32_t GrabMonitorProc(void* handler);
+    static std::uint32_t GrabMonitor(void* handler);
     void WatchForStall(VDDriverThreadContext& thread);
     bool AbortStalledRun(std::int64_t grabbedBefore, std::int64_t timeoutMs, VDDriverThreadContext& thread);
     void RunGrabMonitor();

@@ -159,14 +159,14 @@ bool CDigProcessHdler::AbortStalledRun(std::int64_t grabbedBefore, std::int64_t 
 
 /// The report runs the application's error handling, so it gets a thread of its own if there is one to be had.
 void CDigProcessHdler::RunGrabMonitor() {
-    if (UniqueHostThread monitor = StartThread(GrabMonitorProc, this)) {
+    if (UniqueHostThread monitor = StartThread(GrabMonitor, this)) {
         JoinThread(monitor);
     } else {
         ReportNoActivity();
     }
 }
 
-std::uint32_t CDigProcessHdler::GrabMonitorProc(void* handler) {
+std::uint32_t CDigProcessHdler::GrabMonitor(void* handler) {
     auto& self = *static_cast<CDigProcessHdler*>(handler);
     self.monitorThreadId_ = GetCurrentThreadId();
     self.ReportNoActivity();
@@ -189,7 +189,7 @@ void CDigProcessHdler::Restart(VDDriverThreadContext& thread) {
     if (!abortInProgress_) {
         return;
     }
-    ReleaseGrabs(thread);
+    ReleaseQueued(thread);
     thread.ClearError();
     queued_ = grabbed_;
     otherEvents_ = 0;

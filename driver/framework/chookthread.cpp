@@ -62,7 +62,7 @@ CError CHookThread::Launch() {
 
 void CHookThread::RequestStop() {
     SetEvent(stopEvent_.get());
-    if (IsCurrent()) {
+    if (IsHookThreadCurrent()) {
         CancelEventWait();
     }
 }

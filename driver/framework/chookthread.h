@@ -37,7 +37,7 @@ public:
     std::uint64_t HookType() const { return hookType_; }
     const HookHandler* Handler() const { return handler_.get(); }
     DWORD ThreadId() const { return threadId_; }
-    bool IsCurrent() const { return threadId_ == GetCurrentThreadId(); }
+    bool IsHookThreadCurrent() const { return threadId_ == GetCurrentThreadId(); }
     bool IsPublished() const { return published_; }
     bool HasEnded() const { return ended_; }
     /// True while the thread has handled every event so far and waits for the next.

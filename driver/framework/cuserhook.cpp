@@ -13,7 +13,7 @@ CUserHook::~CUserHook() {
     StopAllHookThreads();
     // A handler that frees its own system still runs on its record, which therefore has to stay.
     for (CDrvList<CHookThread>* list : {&active_, &retired_}) {
-        if (CHookThread* own = list->TakeFirst(std::mem_fn(&CHookThread::IsCurrent)).release()) {
+        if (CHookThread* own = list->TakeFirst(std::mem_fn(&CHookThread::IsHookThreadCurrent)).release()) {
             own->RequestStop();
         }
     }
@@ -52,14 +52,14 @@ bool CUserHook::StopHookThread(std::uint64_t hookType, const HookHandler* handle
     std::unique_lock guard(lock_);
     auto record = active_.TakeFirst([&](const CHookThread& candidate) {
         return candidate.HookType() == hookType && (!handler || candidate.Handler() == handler) &&
-               (candidate.IsPublished() || candidate.IsCurrent());
+               (candidate.IsPublished() || candidate.IsHookThreadCurrent());
     });
     if (!record) {
         return false;
     }
     const DWORD threadId = record->ThreadId();
     Trace(*this, HookTrace::StopFound, {Tag("THID"), threadId}, {Tag("TYPE"), hookType});
-    if (record->IsCurrent()) {
+    if (record->IsHookThreadCurrent()) {
         record->RequestStop();
         retired_.Append(std::move(record));
     } else {
@@ -71,7 +71,7 @@ bool CUserHook::StopHookThread(std::uint64_t hookType, const HookHandler* handle
 }
 
 void CUserHook::StopAllHookThreads() {
-    const auto isOther = std::not_fn(&CHookThread::IsCurrent);
+    const auto isOther = std::not_fn(&CHookThread::IsHookThreadCurrent);
     StopHookThreads(active_, isOther);
     StopHookThreads(retired_, isOther);
 }
@@ -79,7 +79,7 @@ void CUserHook::StopAllHookThreads() {
 bool CUserHook::IsInHookThread(std::uint64_t hookType) const {
     std::lock_guard guard(lock_);
     return active_.Find([&](const CHookThread& record) {
-        return record.IsCurrent() && (hookType == kAnyHookType || record.HookType() == hookType);
+        return record.IsHookThreadCurrent() && (hookType == kAnyHookType || record.HookType() == hookType);
     }) != nullptr;
 }
 

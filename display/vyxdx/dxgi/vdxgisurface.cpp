@@ -29,7 +29,7 @@ constexpr typename Level::MapType MapTypeOf(std::uint64_t flags) {
 template <typename Level>
 VDXGISurface<Level>::VDXGISurface(VDirectXSurface* owner, VDXGISurface* parent, const SubSurfaceArea& area)
     : VD3DBaseSurface(owner, parent, area.x, area.y) {
-    const TracedCall trace((SurfaceTraceName<Level, "VDXGISurface">()));
+    const TracedCall trace(SurfaceConstructorTraceName<Level>());
     if (Failed(GetStatus()))
         return;
     slots_ = parent->slots_;
@@ -41,7 +41,7 @@ VDXGISurface<Level>::VDXGISurface(VDirectXSurface* owner, VDXGISurface* parent, 
 
 template <typename Level>
 VDXGISurface<Level>::~VDXGISurface() {
-    const TracedCall trace((SurfaceTraceName<Level, "~VDXGISurface">()));
+    const TracedCall trace(SurfaceDestructorTraceName<Level>());
     VDXGISurface::Release();
 }
 

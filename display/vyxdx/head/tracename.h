@@ -14,16 +14,21 @@ struct TraceName {
     constexpr TraceName(const char (&name)[N]) { std::copy_n(name, N, text.begin()); }
 };
 
-/// "Class::operation", made at compile time and kept for the life of the module.
-template <TraceName Class, TraceName Operation>
-inline constexpr auto kQualifiedTraceName = [] {
+/// "Class", the separator and "operation" in one text, made at compile time and kept for the life of the module.
+template <TraceName Class, TraceName Separator, TraceName Operation>
+inline constexpr auto kJoinedTraceName = [] {
     constexpr std::size_t kClassLength = Class.text.size() - 1;
-    std::array<char, kClassLength + 2 + Operation.text.size()> joined{};
+    constexpr std::size_t kSeparatorLength = Separator.text.size() - 1;
+    std::array<char, kClassLength + kSeparatorLength + Operation.text.size()> joined{};
     auto next = std::copy_n(Class.text.begin(), kClassLength, joined.begin());
-    next = std::copy_n("::", 2, next);
+    next = std::copy_n(Separator.text.begin(), kSeparatorLength, next);
     std::copy_n(Operation.text.begin(), Operation.text.size(), next);
     return joined;
 }();
+
+/// "Class::operation".
+template <TraceName Class, TraceName Operation>
+inline constexpr auto& kQualifiedTraceName = kJoinedTraceName<Class, "::", Operation>;
 
 /// The trace name of `Operation` in the class that `Level` names.
 template <typename Level, TraceName Operation>
@@ -34,4 +39,15 @@ constexpr const char* ObjectTraceName() {
 template <typename Level, TraceName Operation>
 constexpr const char* SurfaceTraceName() {
     return kQualifiedTraceName<Level::kSurfaceName, Operation>.data();
+}
+
+/// The constructor and the destructor are named after the class that they run as, not after the shared template.
+template <typename Level>
+constexpr const char* SurfaceConstructorTraceName() {
+    return kJoinedTraceName<Level::kSurfaceName, "::", Level::kSurfaceName>.data();
+}
+
+template <typename Level>
+constexpr const char* SurfaceDestructorTraceName() {
+    return kJoinedTraceName<Level::kSurfaceName, "::~", Level::kSurfaceName>.data();
 }
