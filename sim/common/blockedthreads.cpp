@@ -17,6 +17,7 @@ struct RealCalls {
     decltype(&EnterCriticalSection) enter;
     decltype(&TryEnterCriticalSection) tryEnter;
     decltype(&GetOverlappedResult) overlappedResult;
+    decltype(&Sleep) sleep;
 };
 
 template <typename Function>
@@ -31,7 +32,8 @@ const RealCalls& Real() {
                          Find<decltype(WaitForMultipleObjects)>(kernel, "WaitForMultipleObjects"),
                          Find<decltype(EnterCriticalSection)>(kernel, "EnterCriticalSection"),
                          Find<decltype(TryEnterCriticalSection)>(kernel, "TryEnterCriticalSection"),
-                         Find<decltype(GetOverlappedResult)>(kernel, "GetOverlappedResult")};
+                         Find<decltype(GetOverlappedResult)>(kernel, "GetOverlappedResult"),
+                         Find<decltype(Sleep)>(kernel, "Sleep")};
     }();
     return calls;
 }
@@ -88,6 +90,12 @@ BOOL WINAPI OnGetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* by
     return Real().overlappedResult(file, overlapped, bytes, wait);
 }
 
+/// A thread that polls counts as blocked while it sleeps between its looks.
+void WINAPI OnSleep(DWORD milliseconds) noexcept {
+    const Blocked blocked;
+    Real().sleep(milliseconds);
+}
+
 BOOL WINAPI OnTryEnterCriticalSection(CRITICAL_SECTION* section) noexcept {
     if (Real().tryEnter(section))
         return TRUE;
@@ -134,6 +142,7 @@ BlockedThreads::BlockedThreads(std::initializer_list<HMODULE> modules) {
         {"EnterCriticalSection", reinterpret_cast<void*>(OnEnterCriticalSection)},
         {"GetOverlappedResult", reinterpret_cast<void*>(OnGetOverlappedResult)},
         {"TryEnterCriticalSection", reinterpret_cast<void*>(OnTryEnterCriticalSection)},
+        {"Sleep", reinterpret_cast<void*>(OnSleep)},
     };
     Real();
     {

@@ -32,8 +32,9 @@ WatchedCall<std::invoke_result_t<Call&>> StartCall(Call call) {
 }
 
 /// Watches the calls in which the threads of some modules block, or would: waits for kernel objects and for pending
-/// requests, and entries into critical sections that another thread holds, or tries of them. A test can then wait until
-/// one of its threads has reached such a call, instead of hoping that a pause was long enough for it to get there.
+/// requests, sleeps, and entries into critical sections that another thread holds, or tries of them. A test can then
+/// wait until one of its threads has reached such a call, instead of hoping that a pause was long enough for it to get
+/// there.
 ///
 /// One watch at a time; the test that makes it owns it. Any thread may ask it.
 class BlockedThreads {
