@@ -55,9 +55,7 @@ void VDDeviceDriver::DecodeCommand(CommandArgs& args, VDDriverThreadContext& thr
     if (CLog::IsOn(TraceSwitch::Commands)) {
         trace.emplace(*this, args);
     }
-    const bool outermost = thread.EnterCommand({.checkArguments = args.HasFlag(command_flag::kCheckArguments),
-                                                .checkOnly = args.HasFlag(command_flag::kCheckOnly),
-                                                .extendedVariant = args.HasFlag(command_flag::kExtended)});
+    const bool outermost = thread.EnterCommand(args.Block().flags);
     args.SetStatus(command_status::kUnanswered);
     const std::int64_t result = Dispatch(args, outermost, thread);
     args.SetStatus(thread.HasError() ? command_status::kError : result);

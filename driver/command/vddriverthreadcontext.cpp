@@ -7,6 +7,7 @@
 #include "driver/command/vddevicedriver.h"
 #include "driver/framework/vdbasesystem.h"
 #include "driver/kernel/requestcodes.h"
+#include "host/commandblock.h"
 #include "host/constants_thread.h"
 
 namespace {
@@ -37,8 +38,12 @@ VDDriverThreadContext::VDDriverThreadContext(VDDeviceDriver& driver)
     overlapped_.hEvent = ioEvent_.get();
 }
 
-bool VDDriverThreadContext::EnterCommand(CommandFlags flags) {
-    flags_ = flags;
+bool VDDriverThreadContext::EnterCommand(std::uint32_t commandFlags) {
+    // Each flag goes straight into its own byte, which is read as a byte: a record built byte by byte and then copied
+    // as a whole would wait for its stores to retire, on every command.
+    flags_ = {.checkArguments = (commandFlags & command_flag::kCheckArguments) != 0,
+              .checkOnly = (commandFlags & command_flag::kCheckOnly) != 0,
+              .extendedVariant = (commandFlags & command_flag::kExtended) != 0};
     return ++nestingDepth_ == 1;
 }
 

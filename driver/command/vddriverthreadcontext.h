@@ -139,8 +139,8 @@ public:
     bool IsCheckOnly() const { return flags_.checkOnly; }
     bool IsExtendedVariant() const { return flags_.extendedVariant; }
 
-    /// Returns true for an outermost command.
-    bool EnterCommand(CommandFlags flags);
+    /// Takes the flags of the command's block. Returns true for an outermost command.
+    bool EnterCommand(std::uint32_t commandFlags);
     void LeaveCommand();
     /// False when the current thread object masks this thread's commands.
     bool AcceptsCommands() const;

@@ -35,6 +35,19 @@ public:
         return entry != objects_.end() ? entry->second : nullptr;
     }
 
+    /// Runs `use` on the object at that address, unless there is none, and tells whether it ran. No other thread can
+    /// take the object meanwhile, so nothing that `use` does to it comes after its release.
+    template <typename Use>
+    bool WhileOwned(const void* address, Use use) {
+        std::lock_guard guard(lock_);
+        const auto entry = objects_.find(address);
+        if (entry == objects_.end()) {
+            return false;
+        }
+        use(*entry->second);
+        return true;
+    }
+
     /// Hands the object to the caller; null when another thread has taken it first. It is deleted when the last of
     /// those that share it lets it go.
     std::shared_ptr<T> Take(const void* address) {

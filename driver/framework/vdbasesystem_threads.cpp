@@ -297,9 +297,11 @@ std::int64_t VDBaseSystem::WaitForThreadObject(std::int64_t objectId, std::int64
     }
     thread.RestoreError(std::move(earlier));
 
-    // A freed object has no kernel context left to restore, and the id may name another object by now.
-    if (timeoutMs != 0 && threadObjects_.Find(object.get()) != nullptr) {
-        SetKernelTimeout(*object, TimeoutMs(*object), thread);
+    // A freed object has no kernel context left to restore. The restore holds off a free of the object until it is
+    // done, since a free that came between the check and the restore would leave it to a context that is gone.
+    if (timeoutMs != 0) {
+        threadObjects_.WhileOwned(
+            object.get(), [&](VDVyxThreadContext& owned) { SetKernelTimeout(owned, TimeoutMs(owned), thread); });
     }
     return state;
 }

@@ -190,9 +190,10 @@ TEST_F(Allocation, ASurfaceLetsGoOfItsLockBeforeItsBackBuffersLeaveTheDisplayObj
     const Surface surface = Make(kInVideoMemory | kBgr32 | 2 * V_ONE_BACK_BUFFER);
     VDDrawBaseSurface& inside = Inside(surface);
     // The display object's lock comes before a surface's: whoever holds it may go on to take the surface's.
+    const ThisProgramsWaits waits;
     std::unique_lock objectLock(display_->ObjectLock());
-    auto released = std::async(std::launch::async, [&] { inside.Release(); });
-    EXPECT_EQ(released.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    auto released = sim::StartCall([&] { inside.Release(); });
+    EXPECT_TRUE(waits.KeepsWaiting(released));
     auto taken = std::async(std::launch::async, [&] { const std::lock_guard lock(inside.ElementLock()); });
     EXPECT_EQ(taken.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     objectLock.unlock();

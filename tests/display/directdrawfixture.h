@@ -4,6 +4,7 @@
 #include "display/vyxdx/ddraw7/vddraw7surface.h"
 #include "display/vyxdx/head/implementationfactory.h"
 #include "sim/adapter/directdraw.h"
+#include "sim/common/blockedthreads.h"
 #include "tests/display/displayfixture.h"
 
 #include <future>
@@ -20,6 +21,21 @@ using Surface = std::unique_ptr<VDirectXSurface>;
 
 constexpr SurfaceAttribute kUnderlay = kInVideoMemory | V_UNDERLAY;
 constexpr sim::FaultSchedule kForEver = {0, sim::FaultSchedule::kForEver};
+
+/// How long a call on another thread may take to come to its wait.
+constexpr std::chrono::seconds kPatience{20};
+
+/// Watches the calls in which the threads of this program block, for the life of the object.
+class ThisProgramsWaits : public sim::BlockedThreads {
+public:
+    ThisProgramsWaits() : BlockedThreads({GetModuleHandleW(nullptr)}) {}
+
+    /// The call has come to a wait and has not returned from it.
+    template <typename Result>
+    bool KeepsWaiting(const sim::WatchedCall<Result>& call) const {
+        return BlockedThreads::KeepsWaiting(call, kPatience);
+    }
+};
 
 /// Makes another thread hold a surface's access lock until the end of the scope.
 class HeldByAnotherThread {

@@ -130,11 +130,14 @@ TEST_F(Clipping, AFreedClipperTellsASurfaceOnlyWhenNobodyElseWorksOnIt) {
     VDDrawBaseSurface& inside = Inside(surface);
     VDDrawBaseClipper clipper(&Object());
     ASSERT_EQ(inside.AttachClipper(&clipper), Ok);
-    std::future<void> freed;
+    const ThisProgramsWaits waits;
+    sim::WatchedCall<void> freed;
     {
         const std::lock_guard working(inside.ElementLock());
-        freed = std::async(std::launch::async, [&] { clipper.Release(); });
-        EXPECT_EQ(freed.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+        freed = sim::StartCall([&] { clipper.Release(); });
+        // The clipper only ever tries the element lock, and keeps trying.
+        EXPECT_TRUE(waits.AwaitRefused(freed.thread, kPatience));
+        EXPECT_EQ(freed.result.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
         EXPECT_EQ(inside.GetClipper(), &clipper);
     }
     freed.get();

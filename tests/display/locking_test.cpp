@@ -172,9 +172,10 @@ TEST_F(Locking, TheKeyProbeNeedsBothDeviceContexts) {
 }
 
 TEST_F(Locking, ADeviceContextWaitsForALockWithoutBlockingItsEnd) {
+    const ThisProgramsWaits waits;
     ASSERT_EQ(Root().Lock(nullptr, 0), Ok);
-    auto probe = std::async(std::launch::async, [&] { return surface_->ProbeDeviceContext(); });
-    EXPECT_EQ(probe.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    auto probe = sim::StartCall([&] { return surface_->ProbeDeviceContext(); });
+    EXPECT_TRUE(waits.KeepsWaiting(probe));
     EXPECT_EQ(Root().Unlock(), Ok);
     EXPECT_TRUE(probe.get());
 }
@@ -248,8 +249,9 @@ TEST_F(Locking, AReaderJoinsAWriteHoldOnlyWhenThatReads) {
     ASSERT_EQ(Root().WaitLock(buffer_, Gpu, Write), Ok);
     EXPECT_EQ(Root().WaitLock(buffer_, Gpu, Read), LockFailed);
     EXPECT_EQ(Root().WaitLock(buffer_, Gpu, ReadWrite), LockFailed);
-    auto reader = std::async(std::launch::async, [&] { return Root().WaitLock(buffer_, RenderTarget, Read); });
-    EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    const ThisProgramsWaits waits;
+    auto reader = sim::StartCall([&] { return Root().WaitLock(buffer_, RenderTarget, Read); });
+    EXPECT_TRUE(waits.KeepsWaiting(reader));
     Root().EndAccess(buffer_);
     EXPECT_EQ(reader.get(), Ok);
     EXPECT_EQ(Root().GetLockFlags(), 5u);

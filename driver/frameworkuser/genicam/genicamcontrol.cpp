@@ -1,5 +1,6 @@
 #include "driver/frameworkuser/genicam/genicamcontrol.h"
 
+#include "driver/frameworkuser/genicam/hostobjectclasstable.h"
 #include "driver/frameworkuser/genicam/hosttext.h"
 #include "driver/frameworkuser/genicam/vdgenicamdevicesystem.h"
 #include "foundation/textconversion.h"

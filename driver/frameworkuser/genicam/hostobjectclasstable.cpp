@@ -1,5 +1,6 @@
 #include "driver/frameworkuser/genicam/hostobjectclasstable.h"
 
+#include "host/calls.h"
 #include "host/constants_object.h"
 
 #include <algorithm>
@@ -29,6 +30,12 @@ constexpr std::wstring_view kControlFunctionNames[] = {
 };
 
 } // namespace
+
+std::int64_t InquireHostObjectType(HostId object) {
+    std::int64_t type = 0;
+    HostObjectInquire(object, V_OBJECT_TYPE, &type);
+    return type;
+}
 
 const HostObjectClassInfo* FindHostObjectClass(std::int64_t objectType) {
     const auto row = std::ranges::find(kHostObjectClassTable, objectType, &HostObjectClassInfo::objectType);

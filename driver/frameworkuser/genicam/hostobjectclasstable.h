@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/types.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -33,6 +35,9 @@ struct HostObjectClassInfo {
 inline constexpr std::wstring_view kSystemNodeMap = L"VsysControl";
 inline constexpr std::wstring_view kDigitizerNodeMap = L"VdigControl";
 inline constexpr std::wstring_view kSequenceNodeMap = L"VseqControl";
+
+/// The type of a host object. The host writes it through the result address, which it does not test for null.
+std::int64_t InquireHostObjectType(HostId object);
 
 /// Null for a type of object that cannot own a node map.
 const HostObjectClassInfo* FindHostObjectClass(std::int64_t objectType);

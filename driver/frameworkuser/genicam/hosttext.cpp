@@ -1,7 +1,6 @@
 #include "driver/frameworkuser/genicam/hosttext.h"
 
 #include "host/calls.h"
-#include "host/constants_object.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,12 +11,6 @@ std::wstring InquireHostWString(HostId object, std::int64_t type) {
 
 std::wstring InquireHostObjectString(HostId digitizer, std::int64_t type) {
     return InquireText(std::bind_front(HostDigitizerInquire, digitizer), type);
-}
-
-std::int64_t InquireHostObjectType(HostId object) {
-    std::int64_t type = 0;
-    HostObjectInquire(object, V_OBJECT_TYPE, &type);
-    return type;
 }
 
 void AnswerText(std::wstring_view text, std::int64_t type, void* result) {

@@ -37,9 +37,6 @@ std::wstring InquireText(Inquire inquire, std::int64_t type) {
 std::wstring InquireHostWString(HostId object, std::int64_t type);
 std::wstring InquireHostObjectString(HostId digitizer, std::int64_t type);
 
-/// The type of a host object. The host writes it through the result address, which it does not test for null.
-std::int64_t InquireHostObjectType(HostId object);
-
 /// Writes the answer to an inquire: the text with its terminator, or its size when `type` asks for that.
 void AnswerText(std::wstring_view text, std::int64_t type, void* result);
 

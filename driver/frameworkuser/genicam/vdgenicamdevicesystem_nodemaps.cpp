@@ -5,7 +5,7 @@
 #include "driver/frameworkuser/genicam/featureerrors.h"
 #include "driver/frameworkuser/genicam/genicamcontrol.h"
 #include "driver/frameworkuser/genicam/genicamvyxtransportlayer.h"
-#include "driver/frameworkuser/genicam/hosttext.h"
+#include "driver/frameworkuser/genicam/hostobjectclasstable.h"
 #include "foundation/textconversion.h"
 #include "genapi/cnodemapfactory.h"
 #include "host/constants.h"

@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
 #include "driver/kernel/threadrecords.h"
 #include "foundation/errors.h"
 #include "sim/board/control.h"
+#include "sim/common/blockedthreads.h"
+#include "sim/common/patch.h"
 #include "tests/support/latch.h"
 #include "tests/support/simulation.h"
 
@@ -30,6 +33,25 @@ protected:
     }
 
     static int Contexts() { return sim::CountLiveObjects().contexts; }
+
+    /// A thread object that the calling thread has selected, with a grab queued under it: a wait for the object lasts
+    /// until the next frame.
+    struct QueuedWork {
+        VyxDigitizer digitizer;
+        VyxBuffer buffer;
+        VyxThreadObject object;
+        std::uint64_t context = 0; ///< The object's kernel context.
+    };
+
+    QueuedWork SelectObjectWithAGrab() {
+        sim::SetClock(sim::Clock::Stepped);
+        QueuedWork work{AllocDigitizer(system_), AllocGrabBuffer(system_, 64, 64), AllocThread()};
+        VthrControl(work.object, V_THREAD_SELECT, V_DEFAULT);
+        work.context = CurrentContext();
+        VdigControl(work.digitizer, V_GRAB_MODE, V_ASYNCHRONOUS);
+        VdigGrab(work.digitizer, work.buffer);
+        return work;
+    }
 };
 
 TEST_F(ThreadObjects, EventsStartAndResetAsTheirInitFlagSays) {
@@ -223,15 +245,10 @@ TEST_F(ThreadObjects, FreeingASharedObjectGivesEveryThreadItsOwnBack) {
 }
 
 TEST_F(ThreadObjects, AWaitOutlastsAFreeOfItsObjectAndThenTouchesNoObject) {
-    sim::SetClock(sim::Clock::Stepped);
-    const VyxDigitizer digitizer = AllocDigitizer(system_);
-    const VyxBuffer buffer = AllocGrabBuffer(system_, 64, 64);
-    VyxThreadObject object = AllocThread();
-    VthrControl(object, V_THREAD_SELECT, V_DEFAULT);
-    const std::uint64_t waited = CurrentContext();
-    VdigControl(digitizer, V_GRAB_MODE, V_ASYNCHRONOUS);
-    VdigGrab(digitizer, buffer);
+    QueuedWork work = SelectObjectWithAGrab();
     ASSERT_TRUE(NoError());
+    VyxThreadObject& object = work.object;
+    const std::uint64_t waited = work.context;
 
     test::Latch ready(1), cleared(1);
     const std::jthread freer([&] {
@@ -251,6 +268,83 @@ TEST_F(ThreadObjects, AWaitOutlastsAFreeOfItsObjectAndThenTouchesNoObject) {
     EXPECT_THAT(
         sim::Requests<ContextControlRecord>(),
         ElementsAre(AllOf(Field(&ContextControlRecord::contextId, waited), Field(&ContextControlRecord::value, 3000))));
+}
+
+/// Holds the module's next context control, once armed, until it is let go.
+class HeldContextControl {
+public:
+    explicit HeldContextControl(HMODULE module)
+        : module_(module), next_((held_ = this, sim::RedirectImport(module, "DeviceIoControl", &Send))) {}
+    HeldContextControl(const HeldContextControl&) = delete;
+    HeldContextControl& operator=(const HeldContextControl&) = delete;
+    ~HeldContextControl() {
+        sim::RedirectImport(module_, "DeviceIoControl", next_);
+        held_ = nullptr;
+    }
+
+    void Arm() { armed_ = true; }
+    void AwaitHeld() { reached_.wait(); }
+    void LetGo() { letGo_.count_down(); }
+
+private:
+    static BOOL WINAPI Send(HANDLE device, DWORD code, void* input, DWORD inputSize, void* output, DWORD outputSize,
+                            DWORD* returned, OVERLAPPED* overlapped) {
+        if (code == IOCTL_CONTEXT_CONTROL && held_->armed_.exchange(false)) {
+            held_->reached_.count_down();
+            held_->letGo_.wait();
+        }
+        return held_->next_(device, code, input, inputSize, output, outputSize, returned, overlapped);
+    }
+
+    static inline HeldContextControl* held_ = nullptr;
+    HMODULE module_;
+    decltype(&DeviceIoControl) next_;
+    std::atomic<bool> armed_ = false;
+    test::Latch reached_{1};
+    test::Latch letGo_{1};
+};
+
+TEST_F(ThreadObjects, AFreeThatMeetsTheRestoreOfAWaitsTimeOutWaitsForIt) {
+    QueuedWork work = SelectObjectWithAGrab();
+    ASSERT_TRUE(NoError());
+    VyxThreadObject& object = work.object;
+    const std::uint64_t waited = work.context;
+
+    const HMODULE module = GetModuleHandleW(L"vyxtarvikhd.dll");
+    const sim::BlockedThreads blocked({module});
+    HeldContextControl restore(module);
+    test::Latch ready(1), go(1);
+    DWORD freerThread = 0;
+    const std::jthread freer([&] {
+        freerThread = GetCurrentThreadId();
+        CurrentContext();
+        ready.count_down();
+        go.wait();
+        object.Reset();
+    });
+    ready.wait();
+    sim::ClearRequestLog();
+    const std::jthread steps([&] {
+        ASSERT_TRUE(sim::WaitForRequests(IOCTL_CONTEXT_INQUIRE, 1));
+        restore.Arm();
+        EXPECT_EQ(sim::StepFrames(0), 1);
+        // The wait is over and its object's time-out is on its way back; now the free comes.
+        restore.AwaitHeld();
+        go.count_down();
+        EXPECT_TRUE(blocked.AwaitBlocked(freerThread, sim::kPatience));
+        restore.LetGo();
+    });
+    EXPECT_EQ(VthrWait(system_, V_THREAD_WAIT + 3000), V_SIGNALED);
+    EXPECT_TRUE(NoError());
+    ASSERT_TRUE(sim::WaitForRequests(IOCTL_CONTEXT_FREE, 1));
+    // The time-out is put back, and only then is the context freed.
+    std::vector<std::uint32_t> codes;
+    for (const sim::LoggedRequest& request : sim::RequestLog()) {
+        if (request.As<ContextControlRecord>().contextId == waited)
+            codes.push_back(request.code);
+    }
+    EXPECT_THAT(codes,
+                ElementsAre(IOCTL_CONTEXT_CONTROL, IOCTL_CONTEXT_INQUIRE, IOCTL_CONTEXT_CONTROL, IOCTL_CONTEXT_FREE));
 }
 
 TEST_F(ThreadObjects, AFreedDefaultObjectIsMadeAgain) {

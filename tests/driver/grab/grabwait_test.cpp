@@ -2,18 +2,18 @@
 
 #include "driver/kernel/digitizerrecords.h"
 #include "foundation/uniquehandle.h"
+#include "sim/common/blockedthreads.h"
 #include "tests/driver/grab/grabfixture.h"
 #include "tests/support/logviewer.h"
 
 #include <condition_variable>
 #include <future>
 #include <numeric>
+#include <optional>
 #include <random>
 
 namespace test {
 namespace {
-
-using namespace std::chrono_literals;
 
 class GrabWait : public GrabSimulation {
 protected:
@@ -21,20 +21,21 @@ protected:
         GrabSimulation::SetUp();
         ASSERT_TRUE(OpenSmall());
         buffer_ = NewBuffer();
+        blocked_.emplace({GetModuleHandleW(L"vyxtarvikhd.dll")});
     }
 
-    /// Runs application calls on another thread, and tells whether the last succeeded.
-    static std::future<bool> Async(std::function<void()> calls) {
-        return std::async(std::launch::async, [calls] {
+    /// Application calls on another thread; the result tells whether the last succeeded.
+    using PendingCall = sim::WatchedCall<bool>;
+
+    static PendingCall Async(std::function<void()> calls) {
+        return sim::StartCall([calls] {
             calls();
             return static_cast<bool>(NoError());
         });
     }
 
-    /// Can only err towards passing, on a machine too slow to let a wrong return show.
-    static bool KeepsWaiting(const std::future<bool>& call) {
-        return call.wait_for(50ms) == std::future_status::timeout;
-    }
+    /// The call has come to a wait in the module and has not returned from it.
+    bool KeepsWaiting(const PendingCall& call) const { return blocked_->KeepsWaiting(call, sim::kPatience); }
 
     testing::AssertionResult Wait(VYX_INT flag) {
         VdigGrabWait(digitizer_, flag);
@@ -56,6 +57,7 @@ protected:
     }
 
     VYX_ID buffer_ = 0;
+    std::optional<sim::BlockedThreads> blocked_;
 };
 
 TEST_F(GrabWait, ALostSignalTimesOutAndTheNextGrabWaitsForItsOwnFrame) {
@@ -245,7 +247,7 @@ TEST_F(GrabWait, FramesThatSeveralHookThreadsFinishOutOfOrderAreEachCountedOnce)
     }
 
     std::mt19937 random(4);
-    std::future<bool> wait;
+    PendingCall wait;
     for (int lap = 0; lap < kLaps; ++lap) {
         returns.Shuffle(random);
         if (lap < kLaps - 1) {
@@ -346,7 +348,7 @@ TEST_F(GrabWait, FreeingTheDigitizerReleasesItsWaiters) {
     ASSERT_TRUE(sim::WaitForQueuedGrabs(0));
     digitizer_.Reset();
     EXPECT_TRUE(NoError());
-    EXPECT_EQ(grab.wait_for(sim::kPatience), std::future_status::ready);
+    EXPECT_EQ(grab.result.wait_for(sim::kPatience), std::future_status::ready);
 }
 
 TEST_F(GrabWait, ARefusedGrabLeavesNothingPending) {

@@ -6,7 +6,7 @@
 #include "driver/frameworkuser/genicam/featurebrowser/browsertrace.h"
 #include "driver/frameworkuser/genicam/featurebrowser/jsonoutput.h"
 #include "driver/frameworkuser/genicam/genicamcontrol.h"
-#include "driver/frameworkuser/genicam/hosttext.h"
+#include "driver/frameworkuser/genicam/hostobjectclasstable.h"
 #include "driver/frameworkuser/genicam/vdgenicamdevicesystem.h"
 #include "foundation/environment.h"
 #include "foundation/errors.h"
