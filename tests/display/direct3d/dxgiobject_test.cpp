@@ -85,7 +85,7 @@ TEST_P(DxgiObject, DescribesItsAdapterAndOutput) {
         EXPECT_TRUE(trace.Saw(version + L"Object::GetDisplaySizeX"));
         EXPECT_TRUE(trace.Saw(version + L"Surface::ConstructSurface"));
         EXPECT_TRUE(trace.Saw(version + L"Surface::~" + version + L"Surface"));
-        EXPECT_FALSE(trace.Saw(version + L"Surface::VDXGISurface"));
+        EXPECT_FALSE(trace.Saw(version + L"Surface::VD3D1xSurface"));
     }
 
     sim::SetDxgiSettings({.refreshRate = {60, 0}, .format = DXGI_FORMAT_R10G10B10_XR_BIAS_A2_UNORM});
