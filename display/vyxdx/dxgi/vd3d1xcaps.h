@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/vyxdx/d3dbase/vd3dbasecaps.h"
-#include "display/vyxdx/dxgi/vdxgibase.h"
+#include "display/vyxdx/dxgi/vd3d1xbase.h"
 #include "display/vyxdx/head/directxconfig.h"
 #include "display/vyxdx/head/vdirectxobject.h"
 
