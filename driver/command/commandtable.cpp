@@ -514,8 +514,10 @@ constexpr bool IsInCodeOrderWithoutGaps() {
 }
 
 static_assert(IsInCodeOrderWithoutGaps());
-// Of the 241 codes that the module knows, the board answers 50, 0x1804 at the command entry; 191 reach no operation,
-// 0x0238 among them. The groups hold 55 codes more that have no handler.
+// The table's codes, counted by their road: 49 have an operation, 190 reach VDBaseSystem::OtherCommand and 57 are
+// holes. Two of the holes are codes that the module knows: 0x1804, which the command entry answers, and 0x0238, which
+// has no operation. So of the 241 codes that the module knows (49 + 190 + 2), the board answers 50 (49 + 0x1804) and
+// 191 reach no operation (190 + 0x0238); the other 55 holes are codes of the groups that have no handler.
 static_assert(CountCodes(&CommandRoute::IsServed) == 49);
 static_assert(CountCodes(&CommandRoute::IsOther) == 190);
 static_assert(CountCodes(&CommandRoute::IsHole) == 57);

@@ -21,6 +21,7 @@ struct D3D10Level {
     static constexpr DirectXVersion kVersion = DirectXVersion::Direct3D10;
     static constexpr TraceName kObjectName{"VD3D10Object"};
     static constexpr TraceName kSurfaceName{"VD3D10Surface"};
+    static constexpr TraceName kCapsName{"VD3D10Caps"};
     static constexpr auto& BitsPerPixel = DxgiFormatBitsPerPixel;
 
     static constexpr Usage kDefaultUsage = D3D10_USAGE_DEFAULT;

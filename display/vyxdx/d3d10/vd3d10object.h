@@ -6,7 +6,7 @@
 /// A display object on Direct3D 10. It takes no lock: those who use it from several threads serialise their calls.
 class VD3D10Object final : public VD3D1xObject<D3D10Level> {
 public:
-    /// `position` names an output: see `VDXGIBase`.
+    /// `position` names an output: see `VD3D1xBase`.
     VD3D10Object(VDirectXObject* owner, std::int64_t position);
     ~VD3D10Object() override;
 

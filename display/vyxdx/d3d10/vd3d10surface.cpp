@@ -1,7 +1,7 @@
 #include "display/vyxdx/d3d10/vd3d10surface.h"
 
 VD3D10Surface::VD3D10Surface(VDirectXSurface* owner, VD3D10Object* object, const SurfaceRequest& request)
-    : VDXGISurface(owner, object) {
+    : VD3D1xSurface(owner, object) {
     const TracedCall trace("VD3D10Surface::VD3D10Surface");
     Construct(request);
 }

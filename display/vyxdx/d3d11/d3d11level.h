@@ -21,6 +21,7 @@ struct D3D11Level {
     static constexpr DirectXVersion kVersion = DirectXVersion::Direct3D11;
     static constexpr TraceName kObjectName{"VD3D11Object"};
     static constexpr TraceName kSurfaceName{"VD3D11Surface"};
+    static constexpr TraceName kCapsName{"VD3D11Caps"};
     static constexpr auto& BitsPerPixel = DxgiFormatBitsPerPixelD3D11;
 
     static constexpr Usage kDefaultUsage = D3D11_USAGE_DEFAULT;

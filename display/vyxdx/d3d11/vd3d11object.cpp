@@ -38,7 +38,7 @@ DisplayStatus VD3D11Object::ReleaseDevice() {
         context_->ClearState();
         context_.Reset();
     }
-    // Cleared under the lock in which every other user reads it.
+    // Even without a context, or it leaks; under the lock, or a thread creating a resource could call it freed.
     if (device_)
         trace.Value(device_.Reset());
     return trace.Exit(DisplayStatus::Ok);

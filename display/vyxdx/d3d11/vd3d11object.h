@@ -10,7 +10,7 @@
 /// the owner's object lock and, inside that, a recursive lock of its own. The swap-chain table has no lock.
 class VD3D11Object final : public VD3D1xObject<D3D11Level> {
 public:
-    /// `position` names an output: see `VDXGIBase`.
+    /// `position` names an output: see `VD3D1xBase`.
     VD3D11Object(VDirectXObject* owner, std::int64_t position);
     ~VD3D11Object() override;
 

@@ -15,14 +15,14 @@ D3D11_USAGE DescribedUsage(Kind& resource) {
 } // namespace
 
 VD3D11Surface::VD3D11Surface(VDirectXSurface* owner, VD3D11Object* object, const SurfaceRequest& request)
-    : VDXGISurface(owner, object) {
+    : VD3D1xSurface(owner, object) {
     const TracedCall trace("VD3D11Surface::VD3D11Surface");
     Construct(request);
 }
 
 DisplayStatus VD3D11Surface::CreateResources(const SurfaceRequest& request, DXGI_FORMAT format) {
     if (!IsBufferAttribute(request.attribute))
-        return VDXGISurface::CreateResources(request, format);
+        return VD3D1xSurface::CreateResources(request, format);
 
     const auto create = [&](Slot& slot, D3D11_USAGE usage, UINT cpuAccess, UINT bindings, UINT miscFlags) {
         ComPtr<ID3D11Buffer> buffer;

@@ -21,6 +21,6 @@ private:
 };
 
 /// Direct3D's caps, whose records all name the identity the same way.
-template <CapsClassName kClass, typename Record>
+template <TraceName kClass, typename Record>
 using VD3DIdentityCaps = VIdentityCaps<kClass, VD3DBaseCaps, Record, &Record::VendorId, &Record::DeviceId,
                                        &Record::SubSysId, &Record::Revision>;

@@ -3,7 +3,7 @@
 #include "display/vyxdx/d3d10/d3d10level.h"
 #include "display/vyxdx/d3d11/d3d11level.h"
 #include "display/vyxdx/dxgi/dxgiresults.h"
-#include "display/vyxdx/dxgi/vdxgisurface.h"
+#include "display/vyxdx/dxgi/vd3d1xsurface.h"
 #include "host/constants_application.h"
 
 #include <cmath>
@@ -146,8 +146,8 @@ DisplayStatus VD3D1xObject<Level>::Copy(VDirectXSurface& sourceFront, VDirectXSu
     TracedCall trace((ObjectTraceName<Level, "Copy">()), trace_category::kDevice);
     trace.Rectangle(sourceRect);
     trace.Rectangle(destinationRect);
-    const auto* source = VDXGISurface<Level>::Of(sourceFront, *this);
-    const auto* destination = VDXGISurface<Level>::Of(destinationFront, *this);
+    const auto* source = VD3D1xSurface<Level>::Of(sourceFront, *this);
+    const auto* destination = VD3D1xSurface<Level>::Of(destinationFront, *this);
     if (!source || !destination)
         return trace.Exit(DisplayStatus::InvalidArgument);
 

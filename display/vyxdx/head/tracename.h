@@ -30,6 +30,14 @@ inline constexpr auto kJoinedTraceName = [] {
 template <TraceName Class, TraceName Operation>
 inline constexpr auto& kQualifiedTraceName = kJoinedTraceName<Class, "::", Operation>;
 
+/// "Class::Class" and "Class::~Class": a constructor and a destructor are named after the class that they run as, not
+/// after the shared template.
+template <TraceName Class>
+inline constexpr auto& kConstructorTraceName = kJoinedTraceName<Class, "::", Class>;
+
+template <TraceName Class>
+inline constexpr auto& kDestructorTraceName = kJoinedTraceName<Class, "::~", Class>;
+
 /// The trace name of `Operation` in the class that `Level` names.
 template <typename Level, TraceName Operation>
 constexpr const char* ObjectTraceName() {
@@ -41,13 +49,12 @@ constexpr const char* SurfaceTraceName() {
     return kQualifiedTraceName<Level::kSurfaceName, Operation>.data();
 }
 
-/// The constructor and the destructor are named after the class that they run as, not after the shared template.
 template <typename Level>
 constexpr const char* SurfaceConstructorTraceName() {
-    return kJoinedTraceName<Level::kSurfaceName, "::", Level::kSurfaceName>.data();
+    return kConstructorTraceName<Level::kSurfaceName>.data();
 }
 
 template <typename Level>
 constexpr const char* SurfaceDestructorTraceName() {
-    return kJoinedTraceName<Level::kSurfaceName, "::~", Level::kSurfaceName>.data();
+    return kDestructorTraceName<Level::kSurfaceName>.data();
 }

@@ -41,7 +41,7 @@ private:
 
 class DxgiObject : public DxgiTest {
 protected:
-    static std::shared_ptr<const VDXGIBase> Base() {
+    static std::shared_ptr<const VD3D1xBase> Base() {
         if (IsLevel11())
             return VD3D11Base::Instance();
         return VD3D10Base::Instance();
@@ -75,17 +75,32 @@ TEST_P(DxgiObject, DescribesItsAdapterAndOutput) {
     EXPECT_STREQ(Caps().GetDescription().c_str(), L"Tarvik HD display adapter");
     EXPECT_EQ(Caps().GetIdentifierSize(), 304u);
     EXPECT_EQ(Caps().GetMaxSurfaceSizeX(), IsLevel11() ? 16384 : 8192);
+    const std::wstring version = IsLevel11() ? L"VD3D11" : L"VD3D10";
     {
         // The code that both versions share traces the class that it runs as.
         const TraceRecorder trace;
         EXPECT_EQ(Make(kInSystemMemory | kBgr32, 4, 201)->GetStatus(), TooHigh);
         EXPECT_EQ(Make(kInSystemMemory | kBgr32, 4, 4)->CreateSubSurface(0, 0, 2, 2)->GetStatus(), Ok);
         Object().GetDisplaySizeX();
-        const std::wstring version = IsLevel11() ? L"VD3D11" : L"VD3D10";
         EXPECT_TRUE(trace.Saw(version + L"Object::GetDisplaySizeX"));
         EXPECT_TRUE(trace.Saw(version + L"Surface::ConstructSurface"));
         EXPECT_TRUE(trace.Saw(version + L"Surface::~" + version + L"Surface"));
-        EXPECT_FALSE(trace.Saw(version + L"Surface::VDXGISurface"));
+        EXPECT_FALSE(trace.Saw(version + L"Surface::VD3D1xSurface"));
+    }
+    {
+        // So do the entry object and the caps, from the making of the entry object on.
+        Reconfigure();
+        const TraceRecorder trace;
+        ASSERT_EQ(TryOpen(), Ok);
+        display_->GetCaps().GetCapsImplementation()->SetRevision(2);
+        EXPECT_TRUE(trace.Saw(version + L"Base::" + version + L"Base"));
+        EXPECT_TRUE(trace.Saw(version + L"Base::GetAdapterDescription"));
+        EXPECT_TRUE(trace.Saw(version + L"Base::GetOutputInformations"));
+        EXPECT_TRUE(trace.Saw(version + L"Caps::" + version + L"Caps"));
+        EXPECT_TRUE(trace.Saw(version + L"Caps::SetRevision"));
+        display_.reset();
+        Reconfigure();
+        EXPECT_TRUE(trace.Saw(version + L"Base::~" + version + L"Base"));
     }
 
     sim::SetDxgiSettings({.refreshRate = {60, 0}, .format = DXGI_FORMAT_R10G10B10_XR_BIAS_A2_UNORM});

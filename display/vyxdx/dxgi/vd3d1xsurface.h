@@ -15,7 +15,7 @@
 /// A tree shares its resources, and a hold always maps the whole image. The lock record serialises the holds, and with
 /// them the state of the copies; the element lock is held around mapping and unmapping.
 template <typename Level>
-class VDXGISurface : public VD3DBaseSurface {
+class VD3D1xSurface : public VD3DBaseSurface {
 public:
     using Object = VD3D1xObject<Level>;
     using Resource = typename Level::Resource;
@@ -23,10 +23,10 @@ public:
     using TextureDesc = typename Level::TextureDesc;
     using MapType = typename Level::MapType;
 
-    ~VDXGISurface() override;
+    ~VD3D1xSurface() override;
 
     /// The implementation of a front, when that is a surface of this object; else null.
-    static const VDXGISurface* Of(const VDirectXSurface& front, const Object& object);
+    static const VD3D1xSurface* Of(const VDirectXSurface& front, const Object& object);
 
     void Release() override;
 
@@ -80,8 +80,8 @@ protected:
     };
 
     /// The derived constructor calls `Construct`.
-    VDXGISurface(VDirectXSurface* owner, Object* object) : VD3DBaseSurface(owner, object) {}
-    VDXGISurface(VDirectXSurface* owner, VDXGISurface* parent, const SubSurfaceArea& area);
+    VD3D1xSurface(VDirectXSurface* owner, Object* object) : VD3DBaseSurface(owner, object) {}
+    VD3D1xSurface(VDirectXSurface* owner, VD3D1xSurface* parent, const SubSurfaceArea& area);
 
     /// Creates the resources, and decides whether the surface is valid.
     void Construct(const SurfaceRequest& request);

@@ -1,4 +1,4 @@
-#include "display/vyxdx/dxgi/vdxgibase.h"
+#include "display/vyxdx/dxgi/vd3d1xbase.h"
 
 #include "host/calls.h"
 #include "host/constants_application.h"
@@ -32,19 +32,19 @@ HRESULT FindPresentMode(IDXGIOutput& output, IUnknown* device, DXGI_MODE_DESC& m
 
 } // namespace
 
-VDXGIBase::VDXGIBase(const wchar_t* library) {
-    TracedCall trace("VDXGIBase::VDXGIBase");
+VD3D1xBase::VD3D1xBase(const wchar_t* library, const TraceNames& names) : names_(names) {
+    TracedCall trace(names_.constructor);
     library_.reset(LoadLibraryW(library));
     if (library_)
         factory_.emplace();
     trace.Exit(GetStatus());
 }
 
-VDXGIBase::~VDXGIBase() {
-    const TracedCall trace("VDXGIBase::~VDXGIBase");
+VD3D1xBase::~VD3D1xBase() {
+    const TracedCall trace(names_.destructor);
 }
 
-VDXGIBase::Place VDXGIBase::Find(std::int64_t position) const {
+VD3D1xBase::Place VD3D1xBase::Find(std::int64_t position) const {
     Place place;
     std::int64_t reached = 0;
     for (UINT index = 0; factory_ && !Failed(factory_->EnumAdapters(index, &place.adapter)); ++index) {
@@ -59,7 +59,7 @@ VDXGIBase::Place VDXGIBase::Find(std::int64_t position) const {
     return {};
 }
 
-HRESULT VDXGIBase::WithCreationFlags(const VDXGIAdapter& adapter, const std::function<HRESULT()>& create) {
+HRESULT VD3D1xBase::WithCreationFlags(const VDXGIAdapter& adapter, const std::function<HRESULT()>& create) {
     DXGI_ADAPTER_DESC description{};
     adapter.GetDesc(description);
     std::optional<HostFlagScope> flag;
@@ -68,15 +68,15 @@ HRESULT VDXGIBase::WithCreationFlags(const VDXGIAdapter& adapter, const std::fun
     return create();
 }
 
-DisplayStatus VDXGIBase::GetAdapterDescription(std::int64_t position, DXGI_ADAPTER_DESC& description) const {
-    TracedCall trace("VDXGIBase::GetAdapterDescription");
+DisplayStatus VD3D1xBase::GetAdapterDescription(std::int64_t position, DXGI_ADAPTER_DESC& description) const {
+    TracedCall trace(names_.getAdapterDescription);
     const auto adapter = FindAdapter(position);
     return trace.Exit(adapter ? CallStatus(trace, adapter->GetDesc(description)) : DisplayStatus::Failed);
 }
 
-DisplayStatus VDXGIBase::GetOutputInformations(std::int64_t position, IUnknown* device, DXGI_OUTPUT_DESC& description,
-                                               DXGI_MODE_DESC& mode) const {
-    TracedCall trace("VDXGIBase::GetOutputInformations");
+DisplayStatus VD3D1xBase::GetOutputInformations(std::int64_t position, IUnknown* device, DXGI_OUTPUT_DESC& description,
+                                                DXGI_MODE_DESC& mode) const {
+    TracedCall trace(names_.getOutputInformations);
     const Place place = Find(position);
     if (!place.adapter)
         return trace.Exit(DisplayStatus::Failed);

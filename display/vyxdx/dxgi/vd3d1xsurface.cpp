@@ -1,4 +1,4 @@
-#include "display/vyxdx/dxgi/vdxgisurface.h"
+#include "display/vyxdx/dxgi/vd3d1xsurface.h"
 
 #include "display/vyxdx/d3d10/d3d10level.h"
 #include "display/vyxdx/d3d11/d3d11level.h"
@@ -27,7 +27,7 @@ constexpr typename Level::MapType MapTypeOf(std::uint64_t flags) {
 } // namespace
 
 template <typename Level>
-VDXGISurface<Level>::VDXGISurface(VDirectXSurface* owner, VDXGISurface* parent, const SubSurfaceArea& area)
+VD3D1xSurface<Level>::VD3D1xSurface(VDirectXSurface* owner, VD3D1xSurface* parent, const SubSurfaceArea& area)
     : VD3DBaseSurface(owner, parent, area.x, area.y) {
     const TracedCall trace(SurfaceConstructorTraceName<Level>());
     if (Failed(GetStatus()))
@@ -40,19 +40,19 @@ VDXGISurface<Level>::VDXGISurface(VDirectXSurface* owner, VDXGISurface* parent, 
 }
 
 template <typename Level>
-VDXGISurface<Level>::~VDXGISurface() {
+VD3D1xSurface<Level>::~VD3D1xSurface() {
     const TracedCall trace(SurfaceDestructorTraceName<Level>());
-    VDXGISurface::Release();
+    VD3D1xSurface::Release();
 }
 
 template <typename Level>
-const VDXGISurface<Level>* VDXGISurface<Level>::Of(const VDirectXSurface& front, const Object& object) {
+const VD3D1xSurface<Level>* VD3D1xSurface<Level>::Of(const VDirectXSurface& front, const Object& object) {
     const VDirectXSurfaceImplementation* surface = front.GetSurfaceImplementation();
-    return surface && surface->GetDisplayObject() == &object ? static_cast<const VDXGISurface*>(surface) : nullptr;
+    return surface && surface->GetDisplayObject() == &object ? static_cast<const VD3D1xSurface*>(surface) : nullptr;
 }
 
 template <typename Level>
-void VDXGISurface<Level>::Release() {
+void VD3D1xSurface<Level>::Release() {
     const TracedCall trace((SurfaceTraceName<Level, "Release">()));
     if (slots_ && !GetParent()) {
         for (Slot* slot : {&slots_->main, &slots_->second, &slots_->staging, &slots_->third, &slots_->fourth,
@@ -66,7 +66,7 @@ void VDXGISurface<Level>::Release() {
 }
 
 template <typename Level>
-void VDXGISurface<Level>::Construct(const SurfaceRequest& request) {
+void VD3D1xSurface<Level>::Construct(const SurfaceRequest& request) {
     TracedCall trace((SurfaceTraceName<Level, "Construct">()));
     const bool hasObject = GetDisplayObject() && GetDisplayObject()->IsValid();
     const DisplayStatus status = hasObject ? ConstructSurface(request) : DisplayStatus::NoDisplayObject;
@@ -76,7 +76,7 @@ void VDXGISurface<Level>::Construct(const SurfaceRequest& request) {
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::ConstructSurface(const SurfaceRequest& request) {
+DisplayStatus VD3D1xSurface<Level>::ConstructSurface(const SurfaceRequest& request) {
     TracedCall trace((SurfaceTraceName<Level, "ConstructSurface">()));
     if ((request.attribute & V_NON_PAGED) && !(request.attribute & V_VIDEO_MEMORY))
         return trace.Exit(DisplayStatus::UnsupportedAttribute);
@@ -98,7 +98,7 @@ DisplayStatus VDXGISurface<Level>::ConstructSurface(const SurfaceRequest& reques
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::CreateResources(const SurfaceRequest& request, DXGI_FORMAT format) {
+DisplayStatus VD3D1xSurface<Level>::CreateResources(const SurfaceRequest& request, DXGI_FORMAT format) {
     if (!(request.attribute & (V_IMAGE | V_PLANAR)))
         return DisplayStatus::UnsupportedAttribute;
     if (!BelongsInVideoMemory(request.attribute))
@@ -111,8 +111,8 @@ DisplayStatus VDXGISurface<Level>::CreateResources(const SurfaceRequest& request
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::CreateTexture(Slot& slot, const SurfaceRequest& request, DXGI_FORMAT format,
-                                                 bool staging) {
+DisplayStatus VD3D1xSurface<Level>::CreateTexture(Slot& slot, const SurfaceRequest& request, DXGI_FORMAT format,
+                                                  bool staging) {
     TracedCall trace((SurfaceTraceName<Level, "CreateTexture">()));
     ComPtr<Texture> texture;
     const DisplayStatus status = staging ? Device().CreateTexture2D(request.width, request.height, Level::kStagingUsage,
@@ -125,7 +125,7 @@ DisplayStatus VDXGISurface<Level>::CreateTexture(Slot& slot, const SurfaceReques
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::InitSurfaceInfo(SurfaceAttribute attribute, TexelPacking packing) {
+DisplayStatus VD3D1xSurface<Level>::InitSurfaceInfo(SurfaceAttribute attribute, TexelPacking packing) {
     TracedCall trace((SurfaceTraceName<Level, "InitSurfaceInfo">()));
     if (IsBufferAttribute(attribute))
         SetFormat(kBufferFormat);
@@ -146,7 +146,7 @@ DisplayStatus VDXGISurface<Level>::InitSurfaceInfo(SurfaceAttribute attribute, T
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::ReadTextureFormat(SurfaceAttribute attribute, TexelPacking packing) {
+DisplayStatus VD3D1xSurface<Level>::ReadTextureFormat(SurfaceAttribute attribute, TexelPacking packing) {
     GetD3DTexture()->GetDesc(&description_);
     bitsPerPixel_ = Level::BitsPerPixel(description_.Format);
     SurfaceAttribute format = 0;
@@ -156,13 +156,13 @@ DisplayStatus VDXGISurface<Level>::ReadTextureFormat(SurfaceAttribute attribute,
 }
 
 template <typename Level>
-void VDXGISurface<Level>::SetSize(std::int64_t width, std::int64_t height) {
+void VD3D1xSurface<Level>::SetSize(std::int64_t width, std::int64_t height) {
     description_.Width = static_cast<UINT>(width);
     description_.Height = static_cast<UINT>(height);
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::ChildMove(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+DisplayStatus VD3D1xSurface<Level>::ChildMove(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
     TracedCall trace((SurfaceTraceName<Level, "ChildMove">()));
     if (IsPackedBinary())
         PackSpan(x, width, kBinaryPixelsPerTexel);
@@ -173,7 +173,7 @@ DisplayStatus VDXGISurface<Level>::ChildMove(std::int64_t x, std::int64_t y, std
 }
 
 template <typename Level>
-auto VDXGISurface<Level>::FindCopies() const -> Copies {
+auto VD3D1xSurface<Level>::FindCopies() const -> Copies {
     if (!slots_)
         return {};
     if (slots_->main.resource)
@@ -182,14 +182,14 @@ auto VDXGISurface<Level>::FindCopies() const -> Copies {
 }
 
 template <typename Level>
-auto VDXGISurface<Level>::MapHostCopy(MapType type) -> Mapping {
+auto VD3D1xSurface<Level>::MapHostCopy(MapType type) -> Mapping {
     const Slot* host = FindCopies().host;
     return host ? Map(*host->resource.Get(), type) : Mapping{DisplayStatus::NoObject};
 }
 
 /// Takes back a mapping that gave no memory.
 template <typename Level>
-auto VDXGISurface<Level>::MapHostMemory(MapType type) -> Mapping {
+auto VD3D1xSurface<Level>::MapHostMemory(MapType type) -> Mapping {
     const Mapping mapping = MapHostCopy(type);
     if (Failed(mapping.status) || (mapping.address && mapping.pitch != 0))
         return mapping;
@@ -198,13 +198,13 @@ auto VDXGISurface<Level>::MapHostMemory(MapType type) -> Mapping {
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::UnmapHostCopy() {
+DisplayStatus VD3D1xSurface<Level>::UnmapHostCopy() {
     const Slot* host = FindCopies().host;
     return host ? Unmap(*host->resource.Get()) : DisplayStatus::NoObject;
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::Update() {
+DisplayStatus VD3D1xSurface<Level>::Update() {
     TracedCall trace((SurfaceTraceName<Level, "Update">()), trace_category::kDevice);
     const Mapping probe = MapHostCopy(Level::kMapRead);
     if (FAILED(probe.result))
@@ -213,7 +213,7 @@ DisplayStatus VDXGISurface<Level>::Update() {
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::LockDxSurface(HostId buffer, LockKind kind, LockLevel level) {
+DisplayStatus VD3D1xSurface<Level>::LockDxSurface(HostId buffer, LockKind kind, LockLevel level) {
     TracedCall trace((SurfaceTraceName<Level, "LockDxSurface">()), trace_category::kLockProtocol);
     if (kind != LockKind::Host)
         return trace.Exit(kind == LockKind::Gpu ? UpdateGPUSurface(level) : DisplayStatus::Ok);
@@ -232,13 +232,13 @@ DisplayStatus VDXGISurface<Level>::LockDxSurface(HostId buffer, LockKind kind, L
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::UnlockDxSurface(HostId buffer, LockKind, LockLevel) {
+DisplayStatus VD3D1xSurface<Level>::UnlockDxSurface(HostId buffer, LockKind, LockLevel) {
     TracedCall trace((SurfaceTraceName<Level, "UnlockDxSurface">()), trace_category::kLockProtocol);
     return trace.Exit(UnmapSurfaceFromBuffer(buffer));
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::MapSurfaceToBuffer(HostId buffer, std::uint64_t flags) {
+DisplayStatus VD3D1xSurface<Level>::MapSurfaceToBuffer(HostId buffer, std::uint64_t flags) {
     TracedCall trace((SurfaceTraceName<Level, "MapSurfaceToBuffer">()), trace_category::kDevice);
     std::unique_lock lock(ElementLock());
     const Slot* host = FindCopies().host;
@@ -262,7 +262,7 @@ DisplayStatus VDXGISurface<Level>::MapSurfaceToBuffer(HostId buffer, std::uint64
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::UnmapSurfaceFromBuffer(HostId buffer) {
+DisplayStatus VD3D1xSurface<Level>::UnmapSurfaceFromBuffer(HostId buffer) {
     TracedCall trace((SurfaceTraceName<Level, "UnmapSurfaceFromBuffer">()), trace_category::kDevice);
     WithdrawAddresses(buffer);
     const std::lock_guard lock(ElementLock());
@@ -273,21 +273,21 @@ DisplayStatus VDXGISurface<Level>::UnmapSurfaceFromBuffer(HostId buffer) {
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::UpdateHostSurface(LockLevel level) {
+DisplayStatus VD3D1xSurface<Level>::UpdateHostSurface(LockLevel level) {
     TracedCall trace((SurfaceTraceName<Level, "UpdateHostSurface">()), trace_category::kDevice);
     const auto [host, gpu] = FindCopies();
     return trace.Exit(Refresh(host, gpu, RefreshLevel(level)));
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::UpdateGPUSurface(LockLevel level) {
+DisplayStatus VD3D1xSurface<Level>::UpdateGPUSurface(LockLevel level) {
     TracedCall trace((SurfaceTraceName<Level, "UpdateGPUSurface">()), trace_category::kDevice);
     const auto [host, gpu] = FindCopies();
     return trace.Exit(Refresh(gpu, host, RefreshLevel(level)));
 }
 
 template <typename Level>
-DisplayStatus VDXGISurface<Level>::Refresh(Slot* wanted, Slot* other, LockLevel level) {
+DisplayStatus VD3D1xSurface<Level>::Refresh(Slot* wanted, Slot* other, LockLevel level) {
     if (!wanted)
         return DisplayStatus::NoObject;
     if (Reads(level) && !wanted->contentValid && other->contentValid) {
@@ -300,5 +300,5 @@ DisplayStatus VDXGISurface<Level>::Refresh(Slot* wanted, Slot* other, LockLevel 
     return DisplayStatus::Ok;
 }
 
-template class VDXGISurface<D3D10Level>;
-template class VDXGISurface<D3D11Level>;
+template class VD3D1xSurface<D3D10Level>;
+template class VD3D1xSurface<D3D11Level>;

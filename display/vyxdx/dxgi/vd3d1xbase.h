@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/vyxdx/dxgi/vdxgifactory.h"
+#include "display/vyxdx/head/tracename.h"
 
 #include <functional>
 #include <optional>
@@ -10,10 +11,10 @@
 ///
 /// Positions count the outputs of all adapters, in the order of the adapters. A DXGI 1.1 adapter that has no output
 /// takes one position too. A service answers `Failed` for a position that does not exist.
-class VDXGIBase {
+class VD3D1xBase {
 public:
-    VDXGIBase(const VDXGIBase&) = delete;
-    VDXGIBase& operator=(const VDXGIBase&) = delete;
+    VD3D1xBase(const VD3D1xBase&) = delete;
+    VD3D1xBase& operator=(const VD3D1xBase&) = delete;
 
     /// Why there is no factory, if there is none.
     DisplayStatus GetStatus() const { return factory_ ? factory_->GetStatus() : DisplayStatus::LibraryNotLoaded; }
@@ -25,8 +26,24 @@ public:
                                         DXGI_MODE_DESC& mode) const;
 
 protected:
-    explicit VDXGIBase(const wchar_t* library);
-    ~VDXGIBase();
+    /// What the shared code traces as: the operations of the class that it runs for.
+    struct TraceNames {
+        const char* constructor;
+        const char* destructor;
+        const char* getAdapterDescription;
+        const char* getOutputInformations;
+    };
+
+    template <TraceName Class>
+    static constexpr TraceNames kTraceNames = {
+        kConstructorTraceName<Class>.data(),
+        kDestructorTraceName<Class>.data(),
+        kQualifiedTraceName<Class, "GetAdapterDescription">.data(),
+        kQualifiedTraceName<Class, "GetOutputInformations">.data(),
+    };
+
+    VD3D1xBase(const wchar_t* library, const TraceNames& names);
+    ~VD3D1xBase();
 
     /// Null for a position that does not exist.
     std::unique_ptr<VDXGIAdapter> FindAdapter(std::int64_t position) const { return Find(position).adapter; }
@@ -48,6 +65,7 @@ private:
     Place Find(std::int64_t position) const;
     static HRESULT WithCreationFlags(const VDXGIAdapter& adapter, const std::function<HRESULT()>& create);
 
+    const TraceNames names_;
     UniqueModule library_;
     /// Empty when the library could not be loaded.
     std::optional<VDXGIFactory> factory_;
