@@ -34,7 +34,8 @@ start_x_server() {
     local folder number pipe
     folder=$(session_folder "$1")
     if (($1 != 0)) || [[ -z ${DISPLAY:-} ]]; then
-        exec {pipe}< <(exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$folder/xvfb.log" {lock}>&-)
+        exec {pipe}< <(exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$folder/xvfb.log" \
+            {lock}>&-)
         x_servers+=($!)
         read -r -t 60 -u "$pipe" number || die "the X server did not start; see ${folder#"$root"/}/xvfb.log"
         exec {pipe}<&-
@@ -74,8 +75,8 @@ make_prefix() {
 }
 
 # Makes session N's prefix a copy of the first, unless it is one of the first as it stands. The system's DLLs, which no
-# program writes, are shared; the rest, with the registry, is the session's own. A copy of an older Wine's prefix is made
-# again: each session would otherwise rewrite the shared DLLs while the others load them.
+# program writes, are shared; the rest, with the registry, is the session's own. A copy of an older Wine's prefix is
+# made again: each session would otherwise rewrite the shared DLLs while the others load them.
 copy_prefix() {
     local source=$root/build/prefix target
     target=$(session_folder "$1")/prefix
@@ -115,7 +116,7 @@ boot_session() {
 }
 
 stop_wine_session() {
-    local status=$? session folder stopping=()
+    local status=$? session folder process stopping=()
     trap - EXIT INT TERM HUP
     for process in ${session_command:-} "${boots[@]}"; do
         kill -TERM "$process" 2>/dev/null || true
@@ -123,7 +124,9 @@ stop_wine_session() {
     done
     for session in "${sessions[@]}"; do
         folder=$(session_folder "$session")
-        if [[ -s $folder/wineserver.pid ]] && ! kill -0 "$(<"$folder/wineserver.pid")" 2>/dev/null; then
+        # An interrupt may end a server that is still starting, and is no failure of it.
+        if ((status < 128)) && [[ -s $folder/wineserver.pid ]] &&
+            ! kill -0 "$(<"$folder/wineserver.pid")" 2>/dev/null; then
             echo "$(basename "$0"): the Wine server ended during the run; see ${folder#"$root"/}/wineserver.log" >&2
             ((status != 0)) || status=1
         fi
