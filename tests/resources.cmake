@@ -1,18 +1,15 @@
-# Keeps apart, at test time, the tests that share something that a test cannot have for itself. All test programs run
-# in the one Wine prefix of the run, and share its named kernel objects, its desktop, its serial ports and its server.
+# Hands every test one Wine session of the run's pool, at test time: its own prefix, registry, named kernel objects,
+# serial ports, desktop and screen. Tests of one session run one after another, and those of different sessions side by
+# side. scripts/test says how many sessions there are.
 #
+# What sessions still share is the machine's own: its network, and the files outside the prefixes. A test that holds
+# such a thing takes its own (port 0, a temporary folder), or a rule below keeps it apart from those that hold the same.
 # Each line: a regular expression on the test's name, then the property that a test of that name gets, and its value.
-set(rules
-    # The firmware update's mutexes are the machine's.
-    "^Firmware" "RESOURCE_LOCK=firmware update"
-    # The module starts one log viewer for the desktop, which a test finds by its title and closes.
-    "^(SystemOpen\\.StartsTheLogViewer|Module\\.SavesTheTraceLog|HookThreadSettings\\.TheTraceShows|GrabWait\\.AGrabIsTraced|GrabPixels\\.OnlyTheCopyOfAnInterlacedFrameIsTraced|Process\\.(EachTrigger|TheTraceFollows))" "RESOURCE_LOCK=log viewer"
-    # The loop-back plug is on COM42 of the prefix.
-    "^SerialPorts\\." "RESOURCE_LOCK=COM42"
-)
+set(rules)
 
 foreach(program IN LISTS TARVIK_TEST_PROGRAMS)
     foreach(test IN LISTS ${program}_TESTS)
+        set_tests_properties("${test}" PROPERTIES RESOURCE_GROUPS "session:1")
         set(remaining ${rules})
         while(remaining)
             list(POP_FRONT remaining pattern property)

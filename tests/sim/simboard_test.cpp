@@ -10,6 +10,7 @@
 #include "sim/board/control.h"
 #include "sim/board/physicalmemory.h"
 #include "sim/board/testpattern.h"
+#include "tests/support/latch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -240,6 +241,29 @@ TEST_F(SimBoard, CancelsOnlyTheCallingThreadsWaits) {
     EXPECT_EQ(listener.Result(), DWORD{ERROR_IO_INCOMPLETE});
     CancelIo(device_);
     EXPECT_EQ(listener.Result(), DWORD{ERROR_OPERATION_ABORTED});
+}
+
+/// A test that waits for a request hears of it while the request itself still waits: here the wait ends only once the
+/// test has heard of it and passed the frame.
+TEST_F(SimBoard, TellsOfARequestThatWaitsAsSoonAsItArrives) {
+    const Frame frame;
+    Send(GrabInto(frame));
+    ContextControlRecord timeout;
+    timeout.type = V_TIMEOUT;
+    timeout.value = sim::kPatience.count();
+    Send(timeout);
+    sim::ClearRequestLog();
+
+    test::Latch looking(1);
+    const std::jthread stepper([&] {
+        looking.count_down();
+        if (sim::WaitForRequests(IOCTL_CONTEXT_INQUIRE, 1, 2 * sim::kPatience))
+            sim::StepFrames(0);
+    });
+    looking.wait();
+    ContextInquireRecord wait;
+    wait.type = V_THREAD_WAIT;
+    EXPECT_EQ(SendFailing(wait).value, V_SIGNALED);
 }
 
 TEST_F(SimBoard, RefusesAWrongSizeAndRemembersWhatWasLeftBehind) {

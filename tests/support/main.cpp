@@ -8,7 +8,7 @@
 
 namespace {
 
-/// All tests share one registry, and one that crashed cannot clean up after itself.
+/// The tests of one Wine session share its registry, and one that crashed cannot clean up after itself.
 class RegistryCleaner : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override { test::WipeVendorRegistry(); }
 };

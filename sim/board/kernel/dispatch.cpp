@@ -148,6 +148,8 @@ IoResult Dispatch(Device& device, const IoRequest& request) {
     if (request.input.data() != request.output.data())
         std::ranges::copy(request.input, request.output.begin());
     Machine::Instance().scenario.requests.Add(request.code, request.output);
+    // A request that waits returns long after it has been logged, and whoever waits for it must not wait as long.
+    Machine::Instance().progress.Notify();
     auto& record = *reinterpret_cast<KernelRequestRecord*>(request.output.data());
     if (const Fault* fault = TakeFault(request)) {
         // A hook thread whose wait fails ends without cancelling; one whose wait is refused serves it and waits again.
