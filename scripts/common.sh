@@ -11,6 +11,8 @@ die() {
 # Debian's own launcher complains about the 32-bit half, which nothing here needs.
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
+# What a prefix holds beyond Wine's own making; a prefix made with other settings is made again.
+prefix_settings="direct3d csmt off"
 
 # A run starts one Wine session, or for the tests a pool of them. Each session has a prefix, a Wine server, an X server
 # and a desktop of its own, and so its own registry, named kernel objects, serial ports, temporary folders and screen.
@@ -70,8 +72,13 @@ make_prefix() {
     "$wineserver" --kill 2>/dev/null || true
     timeout 300 "$wine" wineboot >"$root/build/wineboot.log" 2>&1 </dev/null {lock}>&- ||
         die "Wine did not make its prefix; see build/wineboot.log"
+    # Wine's Direct3D draws on a thread of its own, which a program that ends with a device still open leaves running
+    # while the process goes: under load that now and then corrupts the native heap, and the program crashes after its
+    # test has passed. Drawing on the caller's thread ends with it.
+    "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >>"$root/build/wineboot.log" 2>&1 \
+        </dev/null {lock}>&- || die "Wine did not take the prefix's settings; see build/wineboot.log"
     "$wineserver" --wait
-    touch "$WINEPREFIX/ready"
+    echo "$prefix_settings" >"$WINEPREFIX/ready"
 }
 
 # Makes session N's prefix a copy of the first, unless it is one of the first as it stands. The system's DLLs, which no
@@ -80,12 +87,13 @@ make_prefix() {
 copy_prefix() {
     local source=$root/build/prefix target
     target=$(session_folder "$1")/prefix
-    [[ ! -e $target/ready ]] || ! cmp -s "$source/.update-timestamp" "$target/.update-timestamp" || return 0
+    ! cmp -s "$source/ready" "$target/ready" || ! cmp -s "$source/.update-timestamp" "$target/.update-timestamp" ||
+        return 0
     rm -rf "$target"
     mkdir -p "$target/drive_c/windows"
     tar -C "$source" --exclude=./drive_c/windows/system32 --exclude=./ready -cf - . | tar -C "$target" -xf -
     cp -al "$source/drive_c/windows/system32" "$target/drive_c/windows/"
-    touch "$target/ready"
+    cp "$source/ready" "$target/ready"
 }
 
 # Wine ends its desktop a second after the last program that uses it, and the next program has to start it again. An
@@ -177,7 +185,7 @@ start_wine_session() {
     trap 'exit 143' TERM
 
     export WINEPREFIX=$root/build/prefix
-    [[ -e $WINEPREFIX/ready ]] || make_prefix
+    [[ $(cat "$WINEPREFIX/ready" 2>/dev/null) == "$prefix_settings" ]] || make_prefix
     for ((session = 1; session < wanted; session++)); do
         mkdir -p "$(session_folder "$session")"
         copy_prefix "$session"
