@@ -3,6 +3,7 @@
 #include "sim/board/control.h"
 #include "tests/driver/grab/grabfixture.h"
 #include "tests/faults/smallinput.h"
+#include "tests/support/handlebaseline.h"
 #include "tests/support/handlecount.h"
 
 #include <windows.h>
@@ -67,15 +68,13 @@ TEST_F(Reload, EachLifeGivesBackItsThreadsHandlesAndStorageSlots) {
     for (int life = 0; life < kWarmUps; ++life)
         ASSERT_NO_FATAL_FAILURE(Live());
     const std::set<DWORD> threads = ThreadIds();
-    const int events = CountEvents();
-    const int otherHandles = CountHandles() - events;
+    const HandleBaseline handles = TakeHandleBaseline();
     const DWORD slot = NextStorageSlot();
     for (int life = 0; life < kLives; ++life)
         ASSERT_NO_FATAL_FAILURE(Live());
     EXPECT_TRUE(NoThreadsBut(threads));
-    EXPECT_EQ(CountHandles() - CountEvents(), otherHandles);
     // A life that kept its event would keep one each time.
-    EXPECT_LE(CountEvents(), events + CountOwnModules());
+    EXPECT_TRUE(HoldsTheHandlesOf(handles));
     // A process has about a thousand slots, so a life that kept one would end a host that reloads the module often.
     EXPECT_EQ(NextStorageSlot(), slot);
 }

@@ -19,6 +19,7 @@
 #include "sim/board/control.h"
 #include "sim/board/messageboxes.h"
 #include "sim/common/patch.h"
+#include "tests/support/handlebaseline.h"
 #include "tests/support/handlecount.h"
 #include "tests/support/latch.h"
 #include "tests/support/logviewer.h"
@@ -185,14 +186,12 @@ TEST_F(Module, KeepsNoHandleOfASystemMadeOnOneThreadAndFreedOnAnother) {
     };
     // The first round loads what stays, such as the keys that the system's own libraries keep open.
     round();
-    const int events = test::CountEvents();
-    const int otherHandles = test::CountHandles() - events;
+    const test::HandleBaseline handles = test::TakeHandleBaseline();
     for (int i = 0; i < 10; ++i) {
         round();
     }
-    EXPECT_EQ(test::CountHandles() - test::CountEvents(), otherHandles);
     // Each ended thread that kept its context would keep its event.
-    EXPECT_LE(test::CountEvents(), events + test::CountOwnModules());
+    EXPECT_TRUE(test::HoldsTheHandlesOf(handles));
 }
 
 using ModuleDeathTest = Module;

@@ -9,7 +9,7 @@
 #include "sim/board/physicalmemory.h"
 #include "tests/driver/grab/grabfixture.h"
 #include "tests/support/boarddisplay.h"
-#include "tests/support/handlecount.h"
+#include "tests/support/handlebaseline.h"
 #include "tests/support/simulation.h"
 
 #include <d3d9.h>
@@ -64,7 +64,7 @@ TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
     const ULONG references = CountReferences(device.Get());
     // The first system loads what stays loaded.
     AllocSystem();
-    const int handles = CountHandles();
+    const HandleBaseline handles = TakeHandleBaseline();
     HostId adapterSystem = 0;
     std::vector<HostId> hostBuffers;
     int adapterSystemFrees = 0;
@@ -114,7 +114,7 @@ TEST_F(DisplayBoard, GrabsIntoTheDisplayDriversSurfacesAndGivesThemBack) {
     EXPECT_FALSE(std::ranges::any_of(hostBuffers, IsLive));
     EXPECT_THAT(sim::LiveServiceSurfaces(), IsEmpty());
     EXPECT_EQ(CountReferences(device.Get()), references) << "every reference lent with the device comes back";
-    EXPECT_EQ(CountHandles(), handles);
+    EXPECT_TRUE(HoldsTheHandlesOf(handles));
 }
 
 TEST_F(DisplayBoard, DoesNotOpenWithoutTheDriversService) {
