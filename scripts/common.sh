@@ -171,6 +171,9 @@ start_wine_session() {
     flock --nonblock "$lock" || { echo "Waiting for another run in this checkout..." >&2 && flock "$lock"; }
 
     export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+    # Wine names the prefix's files in the locale's character set: in one without UTF-8, such as the POSIX locale of a
+    # bare system, no file whose name goes beyond ASCII can be made.
+    [[ $(locale charmap 2>/dev/null) == UTF-8 ]] || export LC_ALL=C.UTF-8
     # Without these a new prefix asks for downloads, and a crash waits in the debugger for ever.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d"
     # Once a program has ended, the Wine server gives its process half a second to go, then kills it. A program that
