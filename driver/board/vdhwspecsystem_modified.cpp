@@ -50,21 +50,29 @@ void CBufModifiedInternalHook::OnModified(VDDeviceSystem& system, HostId eventId
 
 void VDHwSpecSystem::OnBufferModified(HostId eventId, const HOOK_ELEMENT_INFO& event) {
     const auto digitizer = std::static_pointer_cast<VDHwSpecDigitizerInfo>(FindDigitizer(event.digitizerIndex));
-    const auto buffer = std::static_pointer_cast<VDHwSpecBufferInfo>(FindBuffer(event.bufferNumber));
-    if (!digitizer || !buffer)
+    if (!digitizer)
         return;
+    const auto buffer = std::static_pointer_cast<VDHwSpecBufferInfo>(FindBuffer(event.bufferNumber));
     const CHwSpecDigProperties& properties = digitizer->Properties();
+    const std::uint64_t grabBuffers = event.bufferMask % (1u << parameters_.videoDeviceCount);
+    const bool hasFrame = std::has_single_bit(grabBuffers);
+    const bool endsFrame = properties.fieldUpdateMode == 0 || event.endsFrame != 0;
+    if (!buffer) {
+        // A buffer freed during its grab takes no frame, but the grab has ended: uncounted, it would hold up the end of
+        // every later grab on the digitizer.
+        if (hasFrame && endsFrame)
+            digitizer->UserHookHandler().SignalGrabEvents(*this, event.setFrameEnd != 0);
+        return;
+    }
     const TraceField device{Tag("Dev"), properties.deviceNumber};
     Trace(TraceSwitch::Hooks, *this, kTraceFrameDone, device, {Tag("UIdx"), event.bufferMask % (1u << kBufferMaskBits)},
           {Tag("HIdx"), event.bufferMask >> kBufferMaskBits});
 
-    const std::uint64_t grabBuffers = event.bufferMask % (1u << parameters_.videoDeviceCount);
-    const bool hasFrame = std::has_single_bit(grabBuffers);
     if (hasFrame)
         DeliverFrame(*digitizer, *buffer, event, std::countr_zero(grabBuffers));
     else
         WriteGrabSentinels(*digitizer, GrabSentinels::kEveryVideoDevice);
-    if (properties.fieldUpdateMode != 0 && !event.endsFrame)
+    if (!endsFrame)
         return;
 
     // The application may free the buffer as soon as it hears of the frame.

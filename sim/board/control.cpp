@@ -99,6 +99,14 @@ bool WaitForQueuedGrabs(Input input, int count, std::chrono::milliseconds timeou
     });
 }
 
+bool WaitForGrabsHandled(Input input, std::chrono::milliseconds timeout) {
+    const KernelLock lock;
+    return Machine::Instance().progress.WaitUntil(Now() + timeout, [&] {
+        const auto digitizer = FindOwner(input);
+        return digitizer && digitizer->QueuedGrabs() == 0 && digitizer->IsLastFrameHandled();
+    });
+}
+
 LiveObjects CountLiveObjects() {
     const KernelLock lock;
     LiveObjects live{.abandoned = Machine::Instance().scenario.abandonedObjects};

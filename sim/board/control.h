@@ -93,6 +93,10 @@ SIMBOARD_API int StepFrames(Input input, int count = 1);
 /// Waits until that many grabs are queued on an input, those of a process only once it is armed. False on time-out.
 SIMBOARD_API bool WaitForQueuedGrabs(Input input, int count = 1, std::chrono::milliseconds timeout = kPatience);
 
+/// Waits until an input has no grab left queued and the hook threads are done with the last frame grabbed there. False
+/// on time-out.
+SIMBOARD_API bool WaitForGrabsHandled(Input input, std::chrono::milliseconds timeout = kPatience);
+
 // What the kernel driver holds.
 
 struct LiveObjects {

@@ -342,6 +342,10 @@ TEST_F(Boards, FreeingOnesOwnObjectDuringAPendingGrabReturns) {
                     EXPECT_TRUE(NoError());
                 }
                 sim::SetStalled(input, false);
+                // The freed buffer's number is free again when the hook thread hears of the grab's end.
+                if (owned == Owned::Buffer) {
+                    EXPECT_TRUE(sim::WaitForGrabsHandled(input));
+                }
 
                 // What is left still grabs.
                 if (!digitizer)

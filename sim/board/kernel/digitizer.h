@@ -45,6 +45,8 @@ public:
     int QueuedGrabs() const;
     int StartableGrabs() const;
     int HeldGrabs() const;
+    /// Whether the hook threads are done with the last frame grabbed. One that may still be in it is told to report.
+    bool IsLastFrameHandled() { return Events(kKernelHookFrameDone).PollHandled(lastFrameEvent_); }
 
     // Grab-and-process.
 

@@ -181,8 +181,7 @@ void Digitizer::CancelGrabs(const GrabFilter& matches) {
 void Digitizer::AwaitLastFrameHandled() {
     if (Events(kKernelHookFrameDone).IsListener(GetCurrentThreadId()))
         return;
-    wake_.WaitUntil(Now() + kHaltPatience,
-                    [this] { return shutDown_ || Events(kKernelHookFrameDone).PollHandled(lastFrameEvent_); });
+    wake_.WaitUntil(Now() + kHaltPatience, [this] { return shutDown_ || IsLastFrameHandled(); });
 }
 
 } // namespace sim
