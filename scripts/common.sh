@@ -125,7 +125,10 @@ boot_session() {
 
 stop_wine_session() {
     local status=$? session folder process stopping=()
-    trap - EXIT INT TERM HUP
+    # A second signal must not cut the cleaning up short: Ctrl-C pressed twice, or timeout, which signals the script and
+    # then its whole group. The signal traps ignore the others from their first step on.
+    trap '' INT TERM HUP
+    trap - EXIT
     for process in ${session_command:-} "${boots[@]}"; do
         kill -TERM "$process" 2>/dev/null || true
         wait "$process" 2>/dev/null || true
@@ -183,9 +186,9 @@ start_wine_session() {
     export TARVIK_WINE_SESSION=$$.$EPOCHREALTIME
     sessions=() boots=() x_servers=()
     trap stop_wine_session EXIT
-    trap 'exit 129' HUP
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
+    trap "trap '' INT TERM HUP; exit 129" HUP
+    trap "trap '' INT TERM HUP; exit 130" INT
+    trap "trap '' INT TERM HUP; exit 143" TERM
 
     export WINEPREFIX=$root/build/prefix
     [[ $(cat "$WINEPREFIX/ready" 2>/dev/null) == "$prefix_settings" ]] || make_prefix
