@@ -162,16 +162,26 @@ stop_wine_session() {
     exit "$status"
 }
 
+# Runs of one checkout share its builds and its prefixes, so they take turns: a script that builds or starts Wine waits
+# for the one before it to end. The scripts that it calls, which inherit its turn, take none.
+take_turn() {
+    if [[ -n ${TARVIK_TURN:-} && -e /dev/fd/$TARVIK_TURN ]]; then
+        lock=$TARVIK_TURN
+        return 0
+    fi
+    mkdir -p "$root/build"
+    exec {lock}>"$root/build/wine.lock"
+    flock --nonblock "$lock" || { echo "Waiting for another run in this checkout..." >&2 && flock "$lock"; }
+    export TARVIK_TURN=$lock
+}
+
 # Starts session 0, with an X server when there is none, for all that the calling script runs. It ends with the script,
 # as do the sessions that add_sessions starts and every process that they or the script have started, however the
 # script ends. A run that will add sessions says how many it may want, so that their prefixes are copied before the
 # first server holds the first prefix.
 start_wine_session() {
     local wanted=${1:-1} session
-    mkdir -p "$root/build"
-    # Runs of one checkout share the prefixes, so they take turns.
-    exec {lock}>"$root/build/wine.lock"
-    flock --nonblock "$lock" || { echo "Waiting for another run in this checkout..." >&2 && flock "$lock"; }
+    take_turn
 
     export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
     # Wine names the prefix's files in the locale's character set: in one without UTF-8, such as the POSIX locale of a
