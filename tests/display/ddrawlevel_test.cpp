@@ -23,6 +23,21 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelObject,
                          testing::Values(std::pair(DirectDraw, DisplayStatus::Failed), std::pair(DirectDraw2, Ok),
                                          std::pair(DirectDraw4, Ok), std::pair(DirectDraw7, WrongMode)));
 
+using LevelTraces = DirectDrawTest;
+
+TEST_F(LevelTraces, NameTheLevelThatTheSharedCodeRunsAs) {
+    const TraceRecorder trace;
+    Open(DirectDraw7);
+    const Surface surface = Make(kInVideoMemory | kBgr32);
+    static_cast<VDDraw7Surface&>(*surface->GetSurfaceImplementation()).IsLost();
+    for (const wchar_t* name : {L"VDDraw2Object::VDDraw2Object", L"VDDraw4Object::VDDraw4Object",
+                                L"VDDraw7Object::VDDraw7Object", L"VDDraw2Object::Allocate", L"VDDraw7Object::Allocate",
+                                L"VDDraw7Surface::IsLost"})
+        EXPECT_TRUE(trace.Saw(name)) << name;
+    EXPECT_FALSE(trace.Saw(L"VDDrawLevelObject::Allocate"));
+    EXPECT_FALSE(trace.Saw(L"VDDrawLevelSurface::IsLost"));
+}
+
 class LevelSurface : public DirectDraw7Test {
 protected:
     static VDDraw7Surface& Seven(const Surface& surface) {

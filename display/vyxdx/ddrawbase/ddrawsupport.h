@@ -2,6 +2,7 @@
 
 #include "display/vyxdx/head/comsupport.h"
 #include "display/vyxdx/head/directxversion.h"
+#include "display/vyxdx/head/tracename.h"
 
 #include <ddraw.h>
 
@@ -23,6 +24,8 @@ struct DDrawLevel<DirectXVersion::DirectDraw2> {
     using Surface = IDirectDrawSurface2;
     static constexpr const IID& kObjectId = IID_IDirectDraw2;
     static constexpr const IID& kSurfaceId = IID_IDirectDrawSurface2;
+    static constexpr TraceName kObjectName = "VDDraw2Object";
+    static constexpr TraceName kSurfaceName = "VDDraw2Surface";
 };
 
 template <>
@@ -31,6 +34,8 @@ struct DDrawLevel<DirectXVersion::DirectDraw4> {
     using Surface = IDirectDrawSurface4;
     static constexpr const IID& kObjectId = IID_IDirectDraw4;
     static constexpr const IID& kSurfaceId = IID_IDirectDrawSurface4;
+    static constexpr TraceName kObjectName = "VDDraw4Object";
+    static constexpr TraceName kSurfaceName = "VDDraw4Surface";
 };
 
 template <>
@@ -39,6 +44,8 @@ struct DDrawLevel<DirectXVersion::DirectDraw7> {
     using Surface = IDirectDrawSurface7;
     static constexpr const IID& kObjectId = IID_IDirectDraw7;
     static constexpr const IID& kSurfaceId = IID_IDirectDrawSurface7;
+    static constexpr TraceName kObjectName = "VDDraw7Object";
+    static constexpr TraceName kSurfaceName = "VDDraw7Surface";
 };
 
 /// Replaces `result` by another interface of `object`. Returns whether there is one; a failure is traced.

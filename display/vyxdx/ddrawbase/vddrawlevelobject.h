@@ -10,7 +10,7 @@ public:
     using Interface = typename DDrawLevel<Level>::Object;
 
     VDDrawLevelObject(VDirectXObject& owner, const GUID* adapterGuid) : Below(owner, adapterGuid) {
-        const TracedCall trace("VDDrawLevelObject::VDDrawLevelObject", trace_category::kDevice);
+        const TracedCall trace(kConstructorTraceName<DDrawLevel<Level>::kObjectName>.data(), trace_category::kDevice);
         if (this->IsValid())
             Allocate();
     }
@@ -39,7 +39,7 @@ protected:
 
 private:
     DisplayStatus Allocate() {
-        TracedCall trace("VDDrawLevelObject::Allocate", trace_category::kDevice);
+        TracedCall trace(ObjectTraceName<DDrawLevel<Level>, "Allocate">(), trace_category::kDevice);
         IDirectDraw* plain = this->GetDirectDraw();
         if (plain && QueryInterface(trace, *plain, DDrawLevel<Level>::kObjectId, interface_)) {
             this->SetVersion(Level);

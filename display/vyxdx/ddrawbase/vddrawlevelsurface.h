@@ -38,18 +38,18 @@ public:
     Interface* GetInterface() const { return interface_.Get(); }
 
     void Release() override {
-        const TracedCall trace("VDDrawLevelSurface::Release");
+        const TracedCall trace(SurfaceTraceName<DDrawLevel<Level>, "Release">());
         LeaveLevel();
         Below::Release();
     }
 
     bool IsLost() override {
-        TracedCall trace("VDDrawLevelSurface::IsLost");
+        TracedCall trace(SurfaceTraceName<DDrawLevel<Level>, "IsLost">());
         return trace.Exit(Below::IsLost() || (interface_ && interface_->IsLost() == DDERR_SURFACELOST));
     }
 
     DisplayStatus Restore() override {
-        TracedCall trace("VDDrawLevelSurface::Restore");
+        TracedCall trace(SurfaceTraceName<DDrawLevel<Level>, "Restore">());
         const DisplayStatus status = Below::Restore();
         return trace.Exit(Failed(status) || !interface_ ? status : RestoreStatus(trace, interface_->Restore()));
     }
@@ -74,7 +74,7 @@ protected:
 
     /// Takes this level's interface from a plain surface. Returns whether there is one.
     bool QueryLevelInterface(IDirectDrawSurface& plain) {
-        TracedCall trace("VDDrawLevelSurface::QueryLevelInterface");
+        TracedCall trace(SurfaceTraceName<DDrawLevel<Level>, "QueryLevelInterface">());
         return trace.Exit(QueryInterface(trace, plain, DDrawLevel<Level>::kSurfaceId, interface_));
     }
 
