@@ -57,7 +57,9 @@ void VDHwSpecSystem::OnBufferModified(HostId eventId, const HOOK_ELEMENT_INFO& e
     const std::uint64_t grabBuffers = event.bufferMask % (1u << parameters_.videoDeviceCount);
     const bool hasFrame = std::has_single_bit(grabBuffers);
     const bool endsFrame = properties.fieldUpdateMode == 0 || event.endsFrame != 0;
-    if (!buffer) {
+    // A buffer made while the grab was pending may have taken the freed one's number; by number alone it would get
+    // the old grab's frame, its modified hook and its grab-end hook.
+    if (!buffer || buffer->descriptor.hostVisibleId != event.hostBufferId) {
         // A buffer freed during its grab takes no frame, but the grab has ended: uncounted, it would hold up the end of
         // every later grab on the digitizer.
         if (hasFrame && endsFrame)

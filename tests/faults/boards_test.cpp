@@ -360,5 +360,54 @@ TEST_F(Boards, FreeingOnesOwnObjectDuringAPendingGrabReturns) {
     }
 }
 
+/// What a buffer holds that no grab has written.
+constexpr std::uint8_t kMark = 77;
+
+/// Buffers smaller than the image take their frame through an internal grab buffer.
+constexpr int kCroppedWidth = kSmallWidth / 2;
+constexpr int kCroppedHeight = kSmallHeight / 2;
+
+/// Counts the calls of a hook.
+VYX_INT CountCall(VYX_INT, VYX_ID, void* calls) {
+    ++*static_cast<std::atomic<int>*>(calls);
+    return 0;
+}
+
+TEST_F(Boards, AFreedBuffersPendingGrabLeavesTheBufferThatTakesItsNumberAlone) {
+    const sim::Input input(V_DEV1, 1);
+    sim::SetStalled(input, true);
+    RunOrEnd("A grab whose buffer was freed and replaced while it was pending", [&] {
+        const VyxDigitizer digitizer(VdigAlloc(systems_[input.board], input.device, dataFormat_.c_str(), V_DEFAULT));
+        std::atomic<int> grabEnds = 0;
+        VdigHook(digitizer, V_GRAB_END, CountCall, &grabEnds);
+        VdigControl(digitizer, V_GRAB_MODE, V_ASYNCHRONOUS);
+        VyxBuffer freed = AllocGrabBuffer(systems_[input.board], kCroppedWidth, kCroppedHeight);
+        VdigGrab(digitizer, freed);
+        ASSERT_TRUE(NoError());
+        ASSERT_TRUE(sim::WaitForQueuedGrabs(input));
+        freed.Reset();
+
+        // Made while the grab is still pending, so that it takes the freed buffer's place in the system's table.
+        const VyxBuffer next = AllocGrabBuffer(systems_[input.board], kCroppedWidth, kCroppedHeight);
+        VbufClear(next, kMark);
+        std::atomic<int> modified = 0;
+        VbufHook(next, V_MODIFIED_BUFFER, CountCall, &modified);
+        sim::SetStalled(input, false);
+        ASSERT_TRUE(sim::WaitForGrabsHandled(input));
+        EXPECT_TRUE(Shows(next, [](int, int) { return sim::Rgb{kMark, kMark, kMark}; }));
+        EXPECT_EQ(modified, 0) << "the old grab's end was reported as the new buffer's";
+
+        // Its own grab still works, and is heard of once. The hook thread reports it after the grab's end.
+        VdigGrab(digitizer, next);
+        VdigGrabWait(digitizer, V_GRAB_END);
+        ASSERT_TRUE(sim::WaitForGrabsHandled(input));
+        EXPECT_TRUE(NoError());
+        EXPECT_TRUE(Shows(next, Pattern(kSmallWidth, kSmallHeight, FrameIn(next))));
+        EXPECT_EQ(modified, 1);
+        // The frame hook runs on a thread of its own, so its second call may not have come yet.
+        EXPECT_LE(grabEnds, 1) << "the old grab's frame hook ran for the new buffer";
+    });
+}
+
 } // namespace
 } // namespace test
