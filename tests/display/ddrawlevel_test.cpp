@@ -30,9 +30,9 @@ TEST_F(LevelTraces, NameTheLevelThatTheSharedCodeRunsAs) {
     Open(DirectDraw7);
     const Surface surface = Make(kInVideoMemory | kBgr32);
     static_cast<VDDraw7Surface&>(*surface->GetSurfaceImplementation()).IsLost();
-    for (const wchar_t* name : {L"VDDraw2Object::VDDraw2Object", L"VDDraw4Object::VDDraw4Object",
-                                L"VDDraw7Object::VDDraw7Object", L"VDDraw2Object::Allocate", L"VDDraw7Object::Allocate",
-                                L"VDDraw7Surface::IsLost"})
+    for (const wchar_t* name :
+         {L"VDDraw2Object::VDDraw2Object", L"VDDraw4Object::VDDraw4Object", L"VDDraw7Object::VDDraw7Object",
+          L"VDDraw2Object::Allocate", L"VDDraw7Object::Allocate", L"VDDraw7Surface::IsLost"})
         EXPECT_TRUE(trace.Saw(name)) << name;
     EXPECT_FALSE(trace.Saw(L"VDDrawLevelObject::Allocate"));
     EXPECT_FALSE(trace.Saw(L"VDDrawLevelSurface::IsLost"));
