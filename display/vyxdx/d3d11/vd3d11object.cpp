@@ -59,11 +59,9 @@ DisplayStatus VD3D11Object::CreateBuffer(std::int64_t count, D3D11_USAGE usage, 
         .StructureByteStride = 0,
     };
 
-    const auto hold = HoldContext();
-    if (!device_)
-        return trace.Exit(DisplayStatus::NoDisplayObject);
-    const HRESULT result = device_->CreateBuffer(&description, initialData, buffer.ReleaseAndGetAddressOf());
-    return trace.Exit(CallStatus(trace, result, kDxgiCreationResults));
+    return CreateOnDevice(trace, [&](ID3D11Device& device) {
+        return device.CreateBuffer(&description, initialData, buffer.ReleaseAndGetAddressOf());
+    });
 }
 
 template <typename Work>

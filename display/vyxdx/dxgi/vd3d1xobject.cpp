@@ -117,11 +117,9 @@ DisplayStatus VD3D1xObject<Level>::CreateTexture2D(std::int64_t width, std::int6
         .MiscFlags = 0,
     };
 
-    const auto hold = HoldContext();
-    if (!device_)
-        return trace.Exit(DisplayStatus::NoDisplayObject);
-    const HRESULT result = device_->CreateTexture2D(&description, nullptr, texture.ReleaseAndGetAddressOf());
-    return trace.Exit(CallStatus(trace, result, kDxgiCreationResults));
+    return CreateOnDevice(trace, [&](typename Level::Device& device) {
+        return device.CreateTexture2D(&description, nullptr, texture.ReleaseAndGetAddressOf());
+    });
 }
 
 template <typename Level>

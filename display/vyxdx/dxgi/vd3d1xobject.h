@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/vyxdx/d3dbase/vd3dbaseobject.h"
+#include "display/vyxdx/dxgi/dxgiresults.h"
 #include "foundation/scopeguard.h"
 
 #include <dxgi.h>
@@ -63,6 +64,15 @@ protected:
     auto HoldContext() {
         LockDeviceContext();
         return ScopeGuard([this] { UnlockDeviceContext(); });
+    }
+    /// Makes a resource under the context lock: `create` asks the device for it and answers the device's result.
+    /// Without a device `NoDisplayObject`.
+    template <typename Create>
+    DisplayStatus CreateOnDevice(TracedCall& trace, Create create) {
+        const auto hold = HoldContext();
+        if (!device_)
+            return trace.Exit(DisplayStatus::NoDisplayObject);
+        return trace.Exit(CallStatus(trace, create(*device_.Get()), kDxgiCreationResults));
     }
 
     /// Comes first, because it keeps the libraries loaded.
