@@ -35,17 +35,13 @@ public:
         return entry != objects_.end() ? entry->second : nullptr;
     }
 
-    /// Runs `use` on the object at that address, unless there is none, and tells whether it ran. No other thread can
-    /// take the object meanwhile, so nothing that `use` does to it comes after its release.
+    /// Runs `use` on the object at that address, unless there is none. No other thread can take the object meanwhile,
+    /// so nothing that `use` does to it comes after its release.
     template <typename Use>
-    bool WhileOwned(const void* address, Use use) {
+    void WhileOwned(const void* address, Use use) {
         std::lock_guard guard(lock_);
-        const auto entry = objects_.find(address);
-        if (entry == objects_.end()) {
-            return false;
-        }
-        use(*entry->second);
-        return true;
+        if (const auto entry = objects_.find(address); entry != objects_.end())
+            use(*entry->second);
     }
 
     /// Hands the object to the caller; null when another thread has taken it first. It is deleted when the last of
